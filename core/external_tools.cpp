@@ -1,0 +1,90 @@
+#include "core/external_tools.h"
+
+#include "core/app_state.h"
+#include "core/launch.h"
+#include "core/paths.h"
+#include "os/shell.h"
+
+namespace {
+
+constexpr ToolDirectory kSystemPath = ToolDirectory::SystemPath;
+constexpr ToolDirectory kProgram = ToolDirectory::Program;
+constexpr ToolDirectory kScripts = ToolDirectory::Scripts;
+constexpr ToolDirectory kToolkit = ToolDirectory::Toolkit;
+constexpr bool kShown = true;
+constexpr bool kHidden = false;
+
+// One row per Tool, in its order.
+const ToolCall kToolCalls[] = {
+    {L"shutdown.exe", L"/r /t 1", nullptr, nullptr, kSystemPath, kHidden},
+    {L"shutdown.exe", L"/s /f /t 0", nullptr, nullptr, kSystemPath, kHidden},
+    {L"shutdown.exe", L"/s /hybrid /t 0", nullptr, nullptr, kSystemPath, kHidden},
+    {L"shutdown.exe", L"/h", nullptr, nullptr, kSystemPath, kHidden},
+    // The full path of the running program follows "/ADD " without quotes.
+    {L"TaskScheduler.exe", L"/ADD ", nullptr, nullptr, kProgram, kHidden},
+    {L"TaskScheduler.exe", L"/remove", nullptr, nullptr, kProgram, kHidden},
+    // The 32-bit devcon on every machine.
+    {L"devconx86.exe", L"rescan", nullptr, nullptr, kProgram, kHidden},
+    // "/cs /c:1 /d:%d /p:%d" with the times follows as the argument.
+    {L"pwrtestx86.exe", nullptr, L"pwrtestx64.exe", nullptr, kProgram, kShown},
+    {L"installx86.cmd", nullptr, L"installx64.cmd", nullptr, kScripts, kShown},
+    {L"copy.bat", nullptr, nullptr, nullptr, kScripts, kHidden},
+    {L"trace_start.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
+    {L"trace_end_ok.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
+    {L"trace_end_fail.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
+    {L"del.bat", nullptr, nullptr, nullptr, kScripts, kHidden},
+    {L"msiexec",
+     L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x86_en-us.msi\"", nullptr,
+     L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi\"",
+     ToolDirectory::ProgramWdtf, kShown},
+    {L"ClearLog.bat", nullptr, nullptr, nullptr, kProgram, kHidden},
+};
+
+static_assert(sizeof kToolCalls / sizeof kToolCalls[0] == static_cast<size_t>(Tool::ClearLog) + 1,
+              "one row per tool");
+
+}  // namespace
+
+const ToolCall& ToolCallOf(Tool tool) { return kToolCalls[static_cast<size_t>(tool)]; }
+
+std::wstring ToolFile(Tool tool) {
+  const ToolCall& call = ToolCallOf(tool);
+  return AppState.IsWow64 == 1 && call.file64 != nullptr ? call.file64 : call.file;
+}
+
+std::wstring ToolParameters(Tool tool) {
+  const ToolCall& call = ToolCallOf(tool);
+  const wchar_t* parameters =
+      AppState.IsWow64 == 1 && call.parameters64 != nullptr ? call.parameters64 : call.parameters;
+  return parameters != nullptr ? parameters : L"";
+}
+
+std::wstring ToolkitDirectory() {
+  return os::ProgramFilesDirectory() + L"\\Windows Kits\\8.1\\Windows Performance Toolkit";
+}
+
+std::wstring ToolDirectoryPath(ToolDirectory directory) {
+  switch (directory) {
+    case ToolDirectory::SystemPath:
+      return std::wstring();
+    case ToolDirectory::Program:
+      return ProgramDirectory();
+    case ToolDirectory::ProgramWdtf:
+      return ProgramDirectory() + L"WDTF";
+    case ToolDirectory::Scripts:
+      return ProgramDirectory() + L"WPA";
+    case ToolDirectory::Toolkit:
+      return ToolkitDirectory();
+  }
+  return std::wstring();
+}
+
+int32_t RunTool(Tool tool, const std::wstring& argument) {
+  const ToolCall& call = ToolCallOf(tool);
+  std::wstring parameters = ToolParameters(tool) + argument;
+  std::wstring directory = ToolDirectoryPath(call.directory);
+  std::wstring file = ToolFile(tool);
+  return LaunchAndWait(call.directory == ToolDirectory::SystemPath ? nullptr : directory.c_str(),
+                       file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                       call.shown ? 1 : 0);
+}

@@ -1,0 +1,55 @@
+// Every outside program and script the tool starts, with the parameters,
+// working directory and window mode it is started with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class Tool {
+  ShutdownRestart,
+  ShutdownFull,
+  ShutdownHybrid,
+  ShutdownHibernate,
+  TaskAdd,
+  TaskRemove,
+  DevconRescan,
+  Pwrtest,
+  InstallToolkit,
+  CopyTraceScripts,
+  TraceStart,
+  TraceEndOk,
+  TraceEndFail,
+  DeleteTrace,
+  InstallWdtf,
+  ClearLog,
+};
+
+enum class ToolDirectory {
+  SystemPath,   // none given: the shell finds the program
+  Program,      // the program directory
+  ProgramWdtf,  // the program directory + "WDTF"
+  Scripts,      // the program directory + "WPA"
+  Toolkit,      // the Windows Performance Toolkit's directory
+};
+
+struct ToolCall {
+  const wchar_t* file;          // on 32-bit Windows
+  const wchar_t* parameters;    // fixed ones, or the part before the argument
+  const wchar_t* file64;        // on 64-bit Windows; nullptr: the same file
+  const wchar_t* parameters64;  // on 64-bit Windows; nullptr: the same ones
+  ToolDirectory directory;
+  bool shown;
+};
+
+const ToolCall& ToolCallOf(Tool tool);
+
+// The file name and parameters for this machine (the x64 ones when IsWow64
+// is 1).
+std::wstring ToolFile(Tool tool);
+std::wstring ToolParameters(Tool tool);
+std::wstring ToolDirectoryPath(ToolDirectory directory);
+std::wstring ToolkitDirectory();
+
+// LaunchAndWait of the tool as the table gives it; argument, when not empty,
+// follows the fixed parameters directly (the "/ADD " path, pwrtest's times).
+int32_t RunTool(Tool tool, const std::wstring& argument = std::wstring());

@@ -1,0 +1,90 @@
+#include "core/log.h"
+
+#include <cwchar>
+
+#include "core/app_state.h"
+#include "core/paths.h"
+#include "os/clock.h"
+#include "os/console.h"
+#include "os/registry.h"
+#include "os/text.h"
+#include "core/registry_values.h"
+#include "state/state_key.h"
+
+namespace {
+
+constexpr size_t kLogMessageLimit = 511;
+
+}  // namespace
+
+void SetTextColor(uint16_t attribute) { os::SetTextAttribute(AppState.ConsoleOut, attribute); }
+
+std::string LogTimeText() {
+  os::LocalTime now = os::GetLocalTime();
+  return FormatText("%.2d:%.2d:%.2d.log", {now.hour, now.minute, now.second});
+}
+
+void LogText(const std::string& message) {
+  os::WriteStdOut(message);
+  if (!AppState.LogEnabled()) return;
+  std::string logText = "[" + LogTimeText() + "] " + message.substr(0, kLogMessageLimit);
+  AppState.LogStream.Write(logText);
+}
+
+namespace {
+
+// Reads "LogFileName" of the state key into AppState. False when the key or
+// the value is missing, or the value is no usable path (not a string, empty,
+// or too long for the 260-character buffer): a new log is made instead.
+bool ReadResumedLogName(bool* valueExists) {
+  *valueExists = false;
+  os::RegKey key;
+  if (os::RegOpenKey(os::RegRoot::LocalMachine, kStateKeyPath, StateKeyAccess(), &key) !=
+      os::kErrorSuccess) {
+    return false;
+  }
+  uint32_t size = 0;
+  os::RegQueryValue(key, L"LogFileName", nullptr, nullptr, &size);
+  *valueExists = size != 0;
+  std::wstring name;
+  if (!ReadStringValue(key, L"LogFileName", 260, &name) || name.empty()) return false;
+  std::wcsncpy(AppState.LogFileName, name.c_str(), 259);
+  AppState.LogFileName[259] = L'\0';
+  return true;
+}
+
+}  // namespace
+
+void OpenLog(int argumentCount) {
+  if (argumentCount == 1) {
+    bool valueExists = false;
+    if (ReadResumedLogName(&valueExists)) {
+      LogLine("LogFileName: %S\n", AppState.LogFileName);
+      std::string narrow = os::WideToAnsi(AppState.LogFileName).substr(0, 259);
+      AppState.LogStream.Open(os::AnsiToWide(narrow), /*append=*/true);
+      if (AppState.LogEnabled()) {
+        LogLine("\n");
+        return;
+      }
+    }
+    // The resumed test's record must not be lost to a damaged or unreachable
+    // name: its lines go to a new log instead of the console alone.
+    if (valueExists) LogLine("Can not open the saved log file, creating a new one.\n");
+  }
+  os::LocalTime now = os::GetLocalTime();
+  std::string name = FormatText("Vireo_%.4d%.2d%.2d_%.2d%.2d%.2d.log",
+                                {now.year, now.month, now.day, now.hour, now.minute, now.second});
+  std::string path = ProgramDirectoryAnsi() + name;
+  std::wstring widePath = os::AnsiToWide(path);
+  if (widePath.size() >= 260) {
+    // The name would not fit where the state key keeps it: console only.
+    AppState.LogFileName[0] = L'\0';
+    return;
+  }
+  std::wcsncpy(AppState.LogFileName, widePath.c_str(), 259);
+  AppState.LogStream.Open(widePath, /*append=*/false);
+}
+
+void CloseLog() {
+  if (AppState.LogStream.IsOpen()) AppState.LogStream.Close();
+}

@@ -1,0 +1,43 @@
+#include "core/registry_values.h"
+
+std::string EncodeDword(uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string EncodeRegSz(const std::wstring& text) {
+  std::string bytes;
+  bytes.reserve((text.size() + 1) * 2);
+  for (wchar_t c : text) {
+    uint32_t unit = static_cast<uint32_t>(c) & 0xFFFF;
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+std::wstring DecodeRegSz(const std::string& bytes) {
+  std::wstring text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t unit = static_cast<unsigned char>(bytes[i]) |
+                    static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (unit == 0) break;
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
+}
+
+bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                     std::wstring* text) {
+  uint32_t type = 0;
+  uint32_t size = 0;
+  if (os::RegQueryValue(key, name, &type, nullptr, &size) != os::kErrorSuccess) return false;
+  if (type != os::kRegSz || size > maxChars * 2) return false;
+  std::string bytes(size, '\0');
+  if (os::RegQueryValue(key, name, &type, &bytes[0], &size) != os::kErrorSuccess) return false;
+  bytes.resize(size);
+  *text = DecodeRegSz(bytes);
+  return text->size() < maxChars;
+}

@@ -1,0 +1,18 @@
+// Registry value bytes as the 32-bit program stores them: REG_DWORD is four
+// bytes little-endian, REG_SZ is UTF-16LE with its terminating NUL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "os/registry.h"
+
+std::string EncodeDword(uint32_t value);
+std::string EncodeRegSz(const std::wstring& text);
+// The text up to the first NUL; an odd trailing byte is ignored.
+std::wstring DecodeRegSz(const std::string& bytes);
+
+// Reads a REG_SZ of at most maxChars characters including the terminator.
+// False when it is missing, of another type, or longer.
+bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                     std::wstring* text);

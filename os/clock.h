@@ -1,0 +1,27 @@
+// Clock seam: local time, tick counts and sleeping.
+#pragma once
+
+#include <cstdint>
+
+namespace os {
+
+struct LocalTime {
+  int year;
+  int month;
+  int day;
+  int hour;
+  int minute;
+  int second;
+  int milliseconds;
+};
+
+LocalTime GetLocalTime();
+
+// Milliseconds since the machine started (GetTickCount, wraps after ~49 days).
+uint32_t TickCount();
+// The same without wrapping (GetTickCount64).
+uint64_t TickCount64();
+
+void SleepMs(uint32_t milliseconds);
+
+}  // namespace os

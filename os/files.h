@@ -1,0 +1,46 @@
+// File seam: whole files and byte streams addressed by Windows paths. Text
+// mode (CR LF) is done above this seam, so both builds store the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace os {
+
+class FileImpl;
+
+// An open file that closes itself.
+class File {
+ public:
+  File();
+  explicit File(FileImpl* impl);
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+  ~File();
+
+  bool IsOpen() const;
+  void Close();
+  // Writes all bytes at the current end (append) or position (write).
+  bool Write(const char* data, size_t size);
+  // Reads up to size bytes; returns how many (0 at the end or on error).
+  size_t Read(char* data, size_t size);
+
+ private:
+  std::unique_ptr<FileImpl> impl_;
+};
+
+enum class OpenMode {
+  Read,           // existing file, shared for reading and writing
+  WriteTruncate,  // created or emptied, shared for reading and writing
+  Append,         // created if missing, writes go to the end, shared
+};
+
+File OpenFile(const std::wstring& path, OpenMode mode);
+
+bool FileExists(const std::wstring& path);
+bool DeleteFile(const std::wstring& path);
+bool CopyFile(const std::wstring& from, const std::wstring& to);
+
+}  // namespace os

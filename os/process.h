@@ -1,0 +1,39 @@
+// Process seam: who we are, starting other programs, ending ourselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// Full path of the running program (GetModuleFileNameW of the main module).
+std::wstring ModuleFileName();
+
+// Current directory with no trailing backslash.
+std::wstring CurrentDirectory();
+
+struct LaunchRequest {
+  const wchar_t* directory;   // nullptr: found the way the shell finds it
+  const wchar_t* program;
+  const wchar_t* parameters;  // nullptr: none
+  bool show;                  // shown normally, else hidden
+};
+
+// Starts the program through the shell and waits, without time limit, until
+// it has ended. False when it could not be started or no process came back.
+bool StartAndWait(const LaunchRequest& request);
+
+// 1 when this 32-bit process runs on 64-bit Windows; 0 otherwise and when
+// the check is not available.
+int IsWow64Process();
+
+struct OsVersion {
+  uint32_t major;
+  uint32_t minor;
+  uint32_t build;
+};
+bool GetOsVersion(OsVersion* version);
+
+[[noreturn]] void ExitProcess(uint32_t code);
+
+}  // namespace os

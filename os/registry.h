@@ -1,0 +1,61 @@
+// Registry seam. Results are Win32 error codes (0 is success) so that the
+// callers can follow the registry's own rules for sizes and missing values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace os {
+
+enum class RegRoot { LocalMachine, CurrentUser };
+
+constexpr uint32_t kKeyAllAccess = 0xF003F;
+constexpr uint32_t kKeyWow64_64Key = 0x0100;
+constexpr uint32_t kKeyWow64_32Key = 0x0200;
+
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegBinary = 3;
+constexpr uint32_t kRegDword = 4;
+
+constexpr long kErrorSuccess = 0;
+constexpr long kErrorFileNotFound = 2;
+constexpr long kErrorMoreData = 234;
+
+class RegKeyImpl;
+
+// An open registry key that closes itself.
+class RegKey {
+ public:
+  RegKey();
+  explicit RegKey(RegKeyImpl* impl);
+  RegKey(RegKey&&) noexcept;
+  RegKey& operator=(RegKey&&) noexcept;
+  ~RegKey();
+
+  bool IsOpen() const;
+  void Close();
+  RegKeyImpl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<RegKeyImpl> impl_;
+};
+
+long RegOpenKey(RegRoot root, const std::wstring& path, uint32_t access, RegKey* key);
+long RegCreateKey(RegRoot root, const std::wstring& path, uint32_t access, RegKey* key);
+
+// RegQueryValueExW: with data null only the size is reported; with a buffer
+// smaller than the value ERROR_MORE_DATA and the needed size come back.
+// type may be null.
+long RegQueryValue(const RegKey& key, const std::wstring& name, uint32_t* type, void* data,
+                   uint32_t* size);
+long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, const void* data,
+                 uint32_t size);
+
+// RegDeleteKeyW: the process's own registry view.
+long RegDeleteKey(RegRoot root, const std::wstring& path);
+// RegDeleteKeyExW with a view flag, where the system has it; false when not.
+bool HasRegDeleteKeyEx();
+long RegDeleteKeyEx(RegRoot root, const std::wstring& path, uint32_t view);
+
+}  // namespace os

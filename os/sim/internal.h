@@ -1,0 +1,21 @@
+// Helpers shared by the simulated machine's parts; not for the tool's logic.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+void MakeDirectories(const std::string& hostPath);
+bool ReadHostFile(const std::string& hostPath, std::string* content);
+bool WriteHostFileAtomically(const std::string& hostPath, const std::string& content);
+std::string Utf8(const std::wstring& text);
+
+// Drops what this process cached of the previous machine directory.
+void ForgetCachedState();
+void ForgetClock();
+void ForgetConsole();
+
+// The stand-ins shipped with the simulator register themselves here.
+void RegisterBuiltinStandIns();
+
+}  // namespace sim

@@ -1,0 +1,77 @@
+// The simulated machine: what tests, stand-in tools and a user of the
+// simulator see of it. The machine's state lives in a directory (the
+// VIREO_SIM_DIR environment variable, else ./vireo-sim) so that separate
+// processes share one machine. Time is virtual: sleeping moves the clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os/clock.h"
+#include "os/process.h"
+
+namespace sim {
+
+// Points this process at a machine directory (created when missing) and
+// forgets everything cached from the previous one.
+void UseDirectory(const std::string& directory);
+const std::string& Directory();
+
+// Settings of the machine, one small file each (settings/<name>).
+std::string GetSetting(const std::string& name, const std::string& fallback);
+void SetSetting(const std::string& name, const std::string& value);
+
+// Where a Windows path ("C:\Vireo\x.log", a relative path, "\\server\share\x")
+// lies on the host.
+std::string HostPath(const std::wstring& windowsPath);
+
+// Virtual clock, in milliseconds.
+uint64_t NowMs();          // since 1970-01-01 00:00:00 local time
+uint64_t MsSinceBoot();    // tick count
+void AdvanceMs(uint64_t milliseconds);
+void SetLocalTime(const os::LocalTime& time);
+// A boot sets the tick count back to zero.
+void Boot();
+
+// Stand-in programs. A started program runs its stand-in when the program
+// file exists in the virtual file system (a file without a stand-in runs and
+// does nothing); every start is recorded in launches.txt.
+using StandIn = std::function<void(const os::LaunchRequest& request)>;
+void RegisterStandIn(const std::wstring& programName, StandIn behaviour);
+void ClearLaunches();
+
+struct Launch {
+  std::wstring directory;  // empty when none was given
+  std::wstring program;
+  std::wstring parameters;
+  bool show;
+  bool started;  // false when the program file was not there
+};
+std::vector<Launch> Launches();
+
+// Makes an empty file at a Windows path (and its folders), for example a
+// tool the program expects beside it.
+void PlaceFile(const std::wstring& windowsPath, const std::string& content = "");
+
+// Console as the simulated user sees it: text, with "{red}" and "{normal}"
+// where the attribute changed to 4 or 7 (other values as "{attr N}").
+std::string ConsoleTranscript();
+void ClearConsoleTranscript();
+// Characters typed at the keyboard, read before the real standard input.
+void TypeKeys(const std::string& keys);
+
+// Raises a console control event as Windows would: the handler runs on a
+// thread of its own; the result is the handler's.
+int RaiseConsoleCtrlEvent(uint32_t event);
+
+// In tests, ExitProcess throws ProcessExit instead of ending the process.
+struct ProcessExit {
+  uint32_t code;
+};
+void TrapProcessExit(bool trap);
+// The code of the last ExitProcess (also written to last_exit_code).
+uint32_t LastExitCode();
+
+}  // namespace sim

@@ -1,0 +1,13 @@
+#include "os/shell.h"
+
+#include "os/clock.h"
+#include "os/sim/machine.h"
+
+namespace os {
+
+std::wstring ProgramFilesDirectory() { return L"C:\\Program Files (x86)"; }
+
+// The simulated speaker is silent, but the beep takes its time.
+void Beep(uint32_t, uint32_t milliseconds) { SleepMs(milliseconds); }
+
+}  // namespace os
