@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "os/files.h"
 #include "os/sim/internal.h"
 
 namespace sim {
@@ -93,10 +94,9 @@ void UseDirectory(const std::string& directory) {
   MakeDirectories(DirectoryStorage());
   MakeDirectories(DirectoryStorage() + "/drive/c/Windows/System32");
   ForgetCachedState();
-  // The program's own folder exists on every machine that runs it.
+  // The running program is a file on its machine.
   std::wstring module = os::ModuleFileName();
-  std::string moduleHost = HostPath(module);
-  MakeDirectories(moduleHost.substr(0, moduleHost.rfind('/')));
+  if (!os::FileExists(module)) PlaceFile(module);
 }
 
 const std::string& Directory() {

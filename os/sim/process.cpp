@@ -39,17 +39,31 @@ bool IsFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Where the shell would find the program: in the given directory, else in
-// the system directory; a name without extension may be an .exe.
-bool FindProgram(const os::LaunchRequest& request) {
-  std::wstring base = request.directory != nullptr
-                          ? std::wstring(request.directory)
-                          : std::wstring(L"C:\\Windows\\System32");
-  if (!base.empty() && base.back() != L'\\') base += L'\\';
-  std::wstring path = base + request.program;
+bool IsDirectory(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ProgramIn(std::wstring directory, const std::wstring& program) {
+  if (!directory.empty() && directory.back() != L'\\') directory += L'\\';
+  std::wstring path = directory + program;
   if (IsFile(HostPath(path))) return true;
-  return std::wstring(request.program).find(L'.') == std::wstring::npos &&
-         IsFile(HostPath(path + L".exe"));
+  // A name without extension may be an .exe.
+  return program.find(L'.') == std::wstring::npos && IsFile(HostPath(path + L".exe"));
+}
+
+// Where the shell would find the program: in the working directory (which
+// must exist), else in the system directory.
+bool FindProgram(const os::LaunchRequest& request) {
+  std::wstring program = request.program;
+  if (program.find(L'\\') != std::wstring::npos || program.find(L':') != std::wstring::npos) {
+    return ProgramIn(L"", program);
+  }
+  if (request.directory != nullptr && *request.directory != L'\0') {
+    if (!IsDirectory(HostPath(request.directory))) return false;
+    if (ProgramIn(request.directory, request.program)) return true;
+  }
+  return ProgramIn(L"C:\\Windows\\System32", request.program);
 }
 
 std::wstring FileNameOf(const std::wstring& program) {

@@ -1,0 +1,71 @@
+# Shared set-up of the end-to-end tests, sourced by each test_*.sh. They run
+# the real Windows programs under Wine in the run's throw-away prefix.
+#   WINEPREFIX   the prefix made by the wine_prefix fixture
+#   VIREO_BIN    the win32 build directory (Vireo.exe, runexit.exe, standin.exe)
+set -euo pipefail
+: "${WINEPREFIX:?}" "${VIREO_BIN:?}"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+
+TEST_NAME=$(basename "$0" .sh)
+# The program directory of this test, inside the prefix's C: drive.
+PROG_UNIX="$WINEPREFIX/drive_c/vireo-e2e/$TEST_NAME"
+PROG_WIN="C:\\vireo-e2e\\$TEST_NAME"
+SYSTEM_UNIX="$WINEPREFIX/drive_c/windows/syswow64"   # where a 32-bit program finds shutdown.exe
+STATE_KEY='HKLM\SOFTWARE\VESK\AgingHalden'
+STATE_KEY_WOW='HKLM\SOFTWARE\Wow6432Node\VESK\AgingHalden'
+
+rm -rf "$PROG_UNIX"
+mkdir -p "$PROG_UNIX"
+cp "$VIREO_BIN/Vireo.exe" "$PROG_UNIX/"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Places the recording stand-in under a tool's name in a directory (default:
+# the program directory). Its calls land in standin_calls.txt beside it.
+place_standin() {
+  local name=$1 dir=${2:-$PROG_UNIX}
+  cp "$VIREO_BIN/standin.exe" "$dir/$name"
+}
+
+# run_vireo ARG...: runs Vireo.exe in the program directory with no standard
+# input and a time limit. Sets OUT (its console text, CR removed) and EXIT
+# (the full exit code, e.g. 0x80000003).
+run_vireo() {
+  run_program "$PROG_WIN\\Vireo.exe" "$@"
+}
+
+run_program() {
+  local raw
+  raw=$(cd "$PROG_UNIX" && timeout 120 wine "$VIREO_BIN/runexit.exe" "$@" </dev/null 2>&1) ||
+    fail "timed out or wine failed: $*"
+  raw=$(printf '%s' "$raw" | tr -d '\r')
+  EXIT=$(printf '%s\n' "$raw" | sed -n 's/^exit=//p' | tail -n 1)
+  OUT=$(printf '%s\n' "$raw" | grep -v '^exit=' || true)
+}
+
+expect_exit() {
+  [ "$EXIT" = "$1" ] || fail "exit code $EXIT, expected $1; console was:"$'\n'"$OUT"
+}
+
+expect_out() {
+  grep -qF -- "$1" <<<"$OUT" || fail "console lacks '$1'; console was:"$'\n'"$OUT"
+}
+
+# The registry as the 64-bit (native) side sees it.
+reg_query() {
+  wine reg query "$@" 2>/dev/null | tr -d '\r'
+}
+
+reg_key_exists() {
+  wine reg query "$1" >/dev/null 2>&1
+}
+
+# The single log file the run made in the program directory.
+the_log() {
+  local logs=("$PROG_UNIX"/Vireo_*.log)
+  [ ${#logs[@]} -eq 1 ] && [ -f "${logs[0]}" ] || fail "expected one log file, found: ${logs[*]}"
+  printf '%s' "${logs[0]}"
+}

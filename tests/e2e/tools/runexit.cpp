@@ -1,0 +1,35 @@
+// Runs a command line and prints its full 32-bit exit code, which a Linux
+// exit status would cut to 8 bits: "exit=0x80000003".
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+int wmain() {
+  // Everything after our own name (which may be quoted) is the child's line.
+  wchar_t* line = GetCommandLineW();
+  if (*line == L'"') {
+    line = std::wcschr(line + 1, L'"');
+    line = line != nullptr ? line + 1 : GetCommandLineW() + std::wcslen(GetCommandLineW());
+  } else {
+    while (*line != L'\0' && *line != L' ') ++line;
+  }
+  while (*line == L' ') ++line;
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::printf("exit=start-failed %lu\n", GetLastError());
+    return 1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::fflush(stdout);
+  std::printf("exit=0x%08lX\n", code);
+  return 0;
+}
