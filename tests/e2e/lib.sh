@@ -12,7 +12,6 @@ PROG_UNIX="$WINEPREFIX/drive_c/vireo-e2e/$TEST_NAME"
 PROG_WIN="C:\\vireo-e2e\\$TEST_NAME"
 SYSTEM_UNIX="$WINEPREFIX/drive_c/windows/syswow64"   # where a 32-bit program finds shutdown.exe
 STATE_KEY='HKLM\SOFTWARE\VESK\AgingHalden'
-STATE_KEY_WOW='HKLM\SOFTWARE\Wow6432Node\VESK\AgingHalden'
 
 rm -rf "$PROG_UNIX"
 mkdir -p "$PROG_UNIX"
@@ -54,13 +53,18 @@ expect_out() {
   grep -qF -- "$1" <<<"$OUT" || fail "console lacks '$1'; console was:"$'\n'"$OUT"
 }
 
-# The registry as the 64-bit (native) side sees it.
-reg_query() {
-  wine reg query "$@" 2>/dev/null | tr -d '\r'
+# reg.exe in one registry view: reg64 (native, where Vireo keeps its state)
+# or reg32 (Wow6432Node). A bare "wine reg" works in the 32-bit view.
+reg64() {
+  wine reg "$@" /reg:64 2>/dev/null | tr -d '\r'
 }
 
-reg_key_exists() {
-  wine reg query "$1" >/dev/null 2>&1
+reg32() {
+  wine reg "$@" /reg:32 2>/dev/null | tr -d '\r'
+}
+
+reg_key_exists() {  # KEY [64|32]
+  wine reg query "$1" "/reg:${2:-64}" >/dev/null 2>&1
 }
 
 # The single log file the run made in the program directory.

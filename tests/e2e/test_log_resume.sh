@@ -6,17 +6,18 @@
 
 old_log="$PROG_UNIX/Vireo_20140629_120000.log"
 printf '[12:00:00.log] earlier run\r\n' >"$old_log"
-cleanup() { wine reg delete "$STATE_KEY" /f >/dev/null 2>&1 || true; }
+cleanup() { reg64 delete "$STATE_KEY" /f >/dev/null || true; reg32 delete "$STATE_KEY" /f >/dev/null || true; }
 trap cleanup EXIT
 
 # Only the 32-bit view has it: a fresh log is made.
-wine reg add "$STATE_KEY_WOW" /v LogFileName /t REG_SZ /d "$PROG_WIN\\Vireo_20140629_120000.log" /f >/dev/null
+reg32 add "$STATE_KEY" /v LogFileName /t REG_SZ /d "$PROG_WIN\\Vireo_20140629_120000.log" /f >/dev/null
+reg_key_exists "$STATE_KEY" 32 || fail "could not prepare the 32-bit view"
 run_vireo
-wine reg delete "$STATE_KEY_WOW" /f >/dev/null
+reg32 delete "$STATE_KEY" /f >/dev/null
 [ "$(ls "$PROG_UNIX"/Vireo_*.log | wc -l)" -eq 2 ] || fail "the 32-bit view's name was used"
 rm -f $(ls "$PROG_UNIX"/Vireo_*.log | grep -v 20140629_120000)
 
-wine reg add "$STATE_KEY" /v LogFileName /t REG_SZ /d "$PROG_WIN\\Vireo_20140629_120000.log" /f >/dev/null
+reg64 add "$STATE_KEY" /v LogFileName /t REG_SZ /d "$PROG_WIN\\Vireo_20140629_120000.log" /f >/dev/null
 run_vireo
 expect_out "LogFileName: $PROG_WIN\\Vireo_20140629_120000.log"
 [ "$(ls "$PROG_UNIX"/Vireo_*.log | wc -l)" -eq 1 ] || fail "a new log was made"
