@@ -87,6 +87,8 @@ std::string Utf8(const std::wstring& text) {
 void ForgetCachedState() {
   ForgetClock();
   ForgetConsole();
+  ForgetStandIns();
+  ForgetDevices();
 }
 
 void UseDirectory(const std::string& directory) {

@@ -66,6 +66,14 @@ void TypeKeys(const std::string& keys);
 // thread of its own; the result is the handler's.
 int RaiseConsoleCtrlEvent(uint32_t event);
 
+// Devices that answer I/O controls ("\\.\MemDriver", an ACPI control
+// device, a battery's interface path). An empty handler removes the device.
+// The handler fills output (at most outputSize bytes), sets returned, and
+// says whether the control succeeded.
+using DeviceHandler = std::function<bool(uint32_t code, const void* input, uint32_t inputSize,
+                                         void* output, uint32_t outputSize, uint32_t* returned)>;
+void RegisterDevice(const std::wstring& path, DeviceHandler handler);
+
 // In tests, ExitProcess throws ProcessExit instead of ending the process.
 struct ProcessExit {
   uint32_t code;
@@ -73,5 +81,26 @@ struct ProcessExit {
 void TrapProcessExit(bool trap);
 // The code of the last ExitProcess (also written to last_exit_code).
 uint32_t LastExitCode();
+
+// Devices
+// The present devices, in the order the device set returns them. They live
+// in the machine directory's devices.txt, a text file a person can edit
+// (its format is described at the top of that file).
+struct SimDevice {
+  std::wstring className;
+  std::wstring description;
+  std::vector<std::wstring> hardwareIds;
+  // Nonzero: the node has a problem (DN_HAS_PROBLEM) with this number.
+  uint32_t problem = 0;
+  // False: reading that property (or the node status) fails.
+  bool classReadable = true;
+  bool descriptionReadable = true;
+  bool hardwareIdsReadable = true;
+  bool statusReadable = true;
+};
+void SetDevices(const std::vector<SimDevice>& devices);
+std::vector<SimDevice> Devices();
+// Nonzero: opening the device set fails with this error code.
+void SetDeviceSetError(uint32_t error);
 
 }  // namespace sim

@@ -73,6 +73,8 @@ std::wstring FileNameOf(const std::wstring& program) {
   return Lower(name);
 }
 
+}  // namespace
+
 std::wstring Widen(const std::string& utf8) {
   std::wstring out;
   for (size_t i = 0; i < utf8.size();) {
@@ -89,6 +91,8 @@ std::wstring Widen(const std::string& utf8) {
   return out;
 }
 
+namespace {
+
 void RecordLaunch(const os::LaunchRequest& request, bool started) {
   std::ofstream out(Directory() + "/launches.txt", std::ios::app | std::ios::binary);
   out << (request.directory != nullptr ? Utf8(request.directory) : "") << '\t'
@@ -97,18 +101,26 @@ void RecordLaunch(const os::LaunchRequest& request, bool started) {
       << (request.show ? 1 : 0) << '\t' << (started ? 1 : 0) << '\n';
 }
 
-// The simulator's own stand-ins come first, so that a test can replace them.
-void EnsureBuiltinStandIns() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  RegisterBuiltinStandIns();
-}
+bool builtinsRegistered = false;
 
 }  // namespace
 
+// The simulator's own stand-ins and devices come first, so that a test can
+// replace them.
+void EnsureBuiltins() {
+  if (builtinsRegistered) return;
+  builtinsRegistered = true;
+  RegisterBuiltins();
+}
+
+void ForgetStandIns() {
+  std::lock_guard<std::mutex> lock(standInMutex);
+  StandIns().clear();
+  builtinsRegistered = false;
+}
+
 void RegisterStandIn(const std::wstring& programName, StandIn behaviour) {
-  EnsureBuiltinStandIns();
+  EnsureBuiltins();
   std::lock_guard<std::mutex> lock(standInMutex);
   StandIns()[FileNameOf(programName)] = std::move(behaviour);
 }
@@ -157,7 +169,7 @@ std::wstring CurrentDirectory() {
 }
 
 bool StartAndWait(const LaunchRequest& request) {
-  sim::EnsureBuiltinStandIns();
+  sim::EnsureBuiltins();
   bool found = sim::FindProgram(request);
   sim::RecordLaunch(request, found);
   if (!found) return false;

@@ -1,8 +1,8 @@
-// The outside programs that the simulator ships stand-ins for.
+// The outside programs and devices that the simulator ships stand-ins for.
 #include "os/sim/internal.h"
 
 namespace sim {
 
-void RegisterBuiltinStandIns() {}
+void RegisterBuiltins() {}
 
 }  // namespace sim
