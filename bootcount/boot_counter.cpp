@@ -1,0 +1,36 @@
+#include "bootcount/boot_counter.h"
+
+#include "os/process.h"
+#include "os/registry.h"
+
+namespace {
+
+// The key Vireo keeps its test in; the same native view that Vireo uses.
+constexpr const wchar_t* kStateKey = L"SOFTWARE\\VESK\\AgingHalden";
+
+uint32_t StateKeyAccess() {
+  return os::kKeyAllAccess | (IsWow64 == 1 ? os::kKeyWow64_64Key : os::kKeyWow64_32Key);
+}
+
+}  // namespace
+
+const int32_t IsWow64 = os::IsWow64Process();
+
+void CountBoot() {
+  os::RegKey key;
+  if (os::RegOpenKey(os::RegRoot::LocalMachine, kStateKey, StateKeyAccess(), &key) != 0) return;
+  uint32_t counter = 1;
+  uint32_t size = 0;
+  os::RegQueryValue(key, L"RebootCount", nullptr, nullptr, &size);
+  unsigned char bytes[4] = {};
+  // Only a 4-byte value is a count; anything else starts again at 1.
+  if (size == 4 && os::RegQueryValue(key, L"RebootCount", nullptr, bytes, &size) == 0) {
+    uint32_t stored = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    counter = stored + 1;  // wraps from 0xFFFFFFFF to 0
+  }
+  const unsigned char out[4] = {
+      static_cast<unsigned char>(counter), static_cast<unsigned char>(counter >> 8),
+      static_cast<unsigned char>(counter >> 16), static_cast<unsigned char>(counter >> 24)};
+  os::RegSetValue(key, L"RebootCount", os::kRegDword, out, 4);
+}

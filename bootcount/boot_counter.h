@@ -1,0 +1,14 @@
+// VireoCheck: counts each boot in "RebootCount" of the state key while a
+// reboot or S5 test is running, so that Vireo can tell its own restarts
+// from others.
+#pragma once
+
+#include <cstdint>
+
+// 1 when this 32-bit process runs on 64-bit Windows; set before the entry
+// function runs.
+extern const int32_t IsWow64;
+
+// One boot: adds 1 to "RebootCount" (wrapping; 1 when missing) if the state
+// key exists. Never creates the key; every failure is silent.
+void CountBoot();
