@@ -13,7 +13,7 @@ trap cleanup EXIT
 reg32 add "$STATE_KEY" /v LogFileName /t REG_SZ /d "$PROG_WIN\\Vireo_20140629_120000.log" /f >/dev/null
 reg_key_exists "$STATE_KEY" 32 || fail "could not prepare the 32-bit view"
 run_vireo
-reg32 delete "$STATE_KEY" /f >/dev/null
+reg32 delete "$STATE_KEY" /f >/dev/null || true  # the run may have removed it
 [ "$(ls "$PROG_UNIX"/Vireo_*.log | wc -l)" -eq 2 ] || fail "the 32-bit view's name was used"
 rm -f $(ls "$PROG_UNIX"/Vireo_*.log | grep -v 20140629_120000)
 

@@ -1,0 +1,85 @@
+#include "os/files.h"
+
+#include "os/win32/scoped_handle.h"
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+class FileImpl {
+ public:
+  explicit FileImpl(HANDLE handle) : handle_(handle) {}
+  HANDLE handle() const { return handle_.Get(); }
+
+ private:
+  win32::ScopedFileHandle handle_;
+};
+
+File::File() = default;
+File::File(FileImpl* impl) : impl_(impl) {}
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
+File::~File() = default;
+
+bool File::IsOpen() const { return impl_ != nullptr; }
+void File::Close() { impl_.reset(); }
+
+bool File::Write(const char* data, size_t size) {
+  if (!impl_) return false;
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(impl_->handle(), data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+size_t File::Read(char* data, size_t size) {
+  if (!impl_) return 0;
+  DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD read = 0;
+  if (!ReadFile(impl_->handle(), data, chunk, &read, nullptr)) return 0;
+  return read;
+}
+
+File OpenFile(const std::wstring& path, OpenMode mode) {
+  DWORD access = 0;
+  DWORD disposition = 0;
+  switch (mode) {
+    case OpenMode::Read:
+      access = GENERIC_READ;
+      disposition = OPEN_EXISTING;
+      break;
+    case OpenMode::WriteTruncate:
+      access = GENERIC_WRITE;
+      disposition = CREATE_ALWAYS;
+      break;
+    case OpenMode::Append:
+      // Append-only access: the system puts every write at the end of the
+      // file, even when another handle has made it longer in between.
+      access = FILE_APPEND_DATA | SYNCHRONIZE;
+      disposition = OPEN_ALWAYS;
+      break;
+  }
+  // Shared, so that an operator can read (or clear) the log while a test
+  // writes it.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return File();
+  return File(new FileImpl(handle));
+}
+
+bool FileExists(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DeleteFile(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
+
+bool CopyFile(const std::wstring& from, const std::wstring& to) {
+  return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+}  // namespace os

@@ -1,0 +1,87 @@
+#include "os/process.h"
+
+#include <cstdio>
+
+#include "os/win32/scoped_handle.h"
+#include "os/win32/windows_api.h"
+
+#include <shellapi.h>
+
+namespace os {
+
+std::wstring ModuleFileName() {
+  // A path longer than the buffer comes back cut to fit; a full buffer is the
+  // one sign of that on every Windows version, so the buffer grows until the
+  // path fits.
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD size = static_cast<DWORD>(buffer.size());
+    DWORD length = GetModuleFileNameW(nullptr, &buffer[0], size);
+    if (length == 0) return std::wstring();
+    if (length < size) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::wstring CurrentDirectory() {
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return std::wstring();
+  std::wstring directory(size, L'\0');
+  DWORD length = GetCurrentDirectoryW(size, &directory[0]);
+  if (length == 0 || length >= size) return std::wstring();
+  directory.resize(length);
+  // A drive's root comes back as "C:\"; callers append "\name" themselves.
+  if (!directory.empty() && directory.back() == L'\\') directory.pop_back();
+  return directory;
+}
+
+bool StartAndWait(const LaunchRequest& request) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  // No error dialog when the program is missing: the tool runs unattended,
+  // and a message box nobody dismisses would stop the test for good.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = nullptr;
+  info.lpVerb = L"open";
+  info.lpFile = request.program;
+  info.lpParameters = request.parameters;
+  info.lpDirectory = request.directory;
+  info.nShow = request.show ? SW_SHOW : SW_HIDE;
+  if (!ShellExecuteExW(&info)) return false;
+  // A document opened in an already running program brings no process back.
+  win32::ScopedKernelHandle process(info.hProcess);
+  if (!process.IsValid()) return false;
+  WaitForSingleObject(process.Get(), INFINITE);
+  return true;
+}
+
+int IsWow64Process() {
+  using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
+  auto isWow64Process =
+      win32::LookUpFunction<IsWow64ProcessFunction>(L"kernel32", "IsWow64Process");
+  if (isWow64Process == nullptr) return 0;
+  BOOL wow64 = FALSE;
+  if (!isWow64Process(GetCurrentProcess(), &wow64)) return 0;
+  return wow64 ? 1 : 0;
+}
+
+bool GetOsVersion(OsVersion* version) {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExW(&info)) return false;
+  version->major = info.dwMajorVersion;
+  version->minor = info.dwMinorVersion;
+  version->build = info.dwBuildNumber;
+  return true;
+}
+
+void ExitProcess(uint32_t code) {
+  // ExitProcess does not flush the C runtime's buffers.
+  std::fflush(stdout);
+  ::ExitProcess(code);
+}
+
+}  // namespace os
