@@ -1,8 +1,18 @@
 #include "core/ctrl_handler.h"
 
 #include "core/log.h"
+#include "state/test_state.h"
 
-int ConsoleCtrlHandler(uint32_t) {
+namespace {
+
+constexpr uint32_t kCtrlLogoffEvent = 5;
+constexpr uint32_t kCtrlShutdownEvent = 6;
+
+}  // namespace
+
+int ConsoleCtrlHandler(uint32_t event) {
+  if (event == kCtrlLogoffEvent || event == kCtrlShutdownEvent) return 0;
   LogRed("Press Ctrl + C, exiting...\n");
+  AbortTest();
   return 0;
 }

@@ -41,3 +41,22 @@ bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t max
   *text = DecodeRegSz(bytes);
   return text->size() < maxChars;
 }
+
+DwordRead ReadDwordValue(const os::RegKey& key, const std::wstring& name, uint32_t* value) {
+  uint32_t type = 0;
+  uint32_t size = 0;
+  if (os::RegQueryValue(key, name, &type, nullptr, &size) != os::kErrorSuccess) {
+    return DwordRead::Missing;
+  }
+  if (type != os::kRegDword || size != 4) return DwordRead::Damaged;
+  unsigned char bytes[4] = {};
+  size = sizeof bytes;
+  long result = os::RegQueryValue(key, name, &type, bytes, &size);
+  // The value may have changed between the two queries.
+  if (result == os::kErrorMoreData) return DwordRead::Damaged;
+  if (result != os::kErrorSuccess) return DwordRead::Missing;
+  if (type != os::kRegDword || size != 4) return DwordRead::Damaged;
+  *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return DwordRead::Read;
+}

@@ -16,3 +16,9 @@ std::wstring DecodeRegSz(const std::string& bytes);
 // False when it is missing, of another type, or longer.
 bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
                      std::wstring* text);
+
+enum class DwordRead { Read, Missing, Damaged };
+// Reads a REG_DWORD of exactly four bytes. A value of that name with another
+// type or size is Damaged: the caller never takes a string or a longer value
+// for a number, and nothing longer than four bytes is ever copied.
+DwordRead ReadDwordValue(const os::RegKey& key, const std::wstring& name, uint32_t* value);

@@ -1,12 +1,8 @@
 // Placeholders until the sleep scenarios are built: every probe says no.
 #include "sleep/scenarios.h"
 
-void RunConnectedStandbyTest(const TestConfig&, uint32_t) {}
 void RunHibernateTest(const TestConfig&, uint32_t) {}
 int32_t CheckConnectedStandby() { return 0; }
-int32_t EnsureWdtfInstalled() { return 0; }
-bool StartTrace() { return true; }
-bool EndTrace() { return true; }
 int32_t PrintBatteryStatus() { return 0; }
 void ReadBatteryCapacity(uint32_t* remaining, uint32_t* fullCharge) {
   *remaining = 0;

@@ -84,8 +84,18 @@ uint32_t LastExitCode();
 
 // Devices
 // The present devices, in the order the device set returns them. They live
-// in the machine directory's devices.txt, a text file a person can edit
-// (its format is described at the top of that file).
+// in the machine directory's devices.txt, UTF-8 text a person can edit:
+//   [device]
+//   class=USB
+//   description=USB Root Hub
+//   hardware_id=USB\ROOT_HUB20&VID8086&PID0F35
+//   hardware_id=USB\ROOT_HUB20
+//   problem=28
+//   status=unreadable
+// Everything after "=" is the value. One hardware_id line per id, the first
+// first; problem (optional) gives the node that problem; status=unreadable
+// (optional) makes the node status unreadable; a property whose line is
+// missing cannot be read. No file: no devices.
 struct SimDevice {
   std::wstring className;
   std::wstring description;
@@ -102,5 +112,26 @@ void SetDevices(const std::vector<SimDevice>& devices);
 std::vector<SimDevice> Devices();
 // Nonzero: opening the device set fails with this error code.
 void SetDeviceSetError(uint32_t error);
+
+}  // namespace sim
+
+// --- Power actions (os/sim/power.cpp) --------------------------------------
+// Settings: "token_privileges" (the privileges the process token holds,
+// comma-separated; default "SeShutdownPrivilege"), "token" ("unopenable": the
+// process token cannot be opened), "power_actions" ("refused": the system
+// refuses every restart, shutdown and sleep), "hibernation_seconds" (how long
+// a hibernation or standby lasts before the machine resumes; default 60).
+namespace sim {
+
+// Each request to the power API in order, for example
+// "ExitWindows flags=6 reason=0x80020003",
+// "SetSuspendState hibernate=1 force=1 disableWakeEvents=0" or
+// "SetSystemPowerState suspend=0 force=1".
+std::vector<std::string> PowerRequests();
+// Each message box shown, as "caption|text" in UTF-8.
+std::vector<std::string> MessageBoxes();
+// The exit code of a process that a restart or shutdown ends: the console's
+// default handling of the shutdown event (STATUS_CONTROL_C_EXIT).
+constexpr uint32_t kEndedByShutdown = 0xC000013A;
 
 }  // namespace sim

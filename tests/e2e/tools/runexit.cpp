@@ -29,7 +29,9 @@ int wmain() {
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  // On a line of its own even when the child's last message has no line
+  // end ("No need to restore").
   std::fflush(stdout);
-  std::printf("exit=0x%08lX\n", code);
+  std::printf("\nexit=0x%08lX\n", code);
   return 0;
 }

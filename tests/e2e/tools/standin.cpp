@@ -3,8 +3,9 @@
 // was started in standin_calls.txt beside itself, one line per start:
 //   <its file name>|<working directory>|<parameters>
 // If a file "<its file name>.action" lies beside it, each of its lines is
-// done in turn: "write <path>" creates an empty file, "sleep <ms>" waits,
-// "exit <code>" ends with that code.
+// done in turn: "write <path>" creates an empty file, "copy <from>|<to>"
+// copies a file (a tool's output), "sleep <ms>" waits, "exit <code>" ends
+// with that code.
 #include <windows.h>
 
 #include <cstdio>
@@ -65,6 +66,12 @@ int wmain() {
     if (action.rfind("write ", 0) == 0) {
       FILE* made = std::fopen(action.substr(6).c_str(), "w");
       if (made != nullptr) std::fclose(made);
+    } else if (action.rfind("copy ", 0) == 0) {
+      std::string paths = action.substr(5);
+      size_t bar = paths.find('|');
+      if (bar != std::string::npos) {
+        CopyFileA(paths.substr(0, bar).c_str(), paths.substr(bar + 1).c_str(), FALSE);
+      }
     } else if (action.rfind("sleep ", 0) == 0) {
       Sleep(static_cast<DWORD>(std::atoi(action.substr(6).c_str())));
     } else if (action.rfind("exit ", 0) == 0) {

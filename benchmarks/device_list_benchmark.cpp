@@ -1,0 +1,106 @@
+// Taking a device snapshot and comparing a check list with the reference,
+// for machines of 100 to 5,000 devices, one of them lost and one changed
+// since the reference was taken.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "devices/device_lists.h"
+#include "devices/snapshot.h"
+#include "os/sim/machine.h"
+
+namespace {
+
+std::vector<sim::SimDevice> MachineDevices(int count) {
+  std::vector<sim::SimDevice> devices;
+  devices.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    sim::SimDevice device;
+    device.className = i % 3 == 0 ? L"USB" : i % 3 == 1 ? L"System" : L"HIDClass";
+    device.description = L"Simulated device " + std::to_wstring(i) + L" of the test machine";
+    device.hardwareIds = {L"PCI\\VEN_8086&DEV_" + std::to_wstring(1000 + i) + L"&SUBSYS_0001",
+                          L"PCI\\VEN_8086&DEV_" + std::to_wstring(1000 + i)};
+    devices.push_back(device);
+  }
+  return devices;
+}
+
+// A fresh machine with the reference list taken, then one device gone and
+// one with a problem, and, when reversed, every device enumerated in the
+// opposite order. It goes when the benchmark is done.
+class BenchMachine {
+ public:
+  explicit BenchMachine(int count, bool reversed = false);
+  ~BenchMachine() { std::filesystem::remove_all(directory_); }
+
+ private:
+  std::string directory_;
+};
+
+BenchMachine::BenchMachine(int count, bool reversed) {
+  char directory[] = "/tmp/vireo-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) std::abort();
+  directory_ = directory;
+  sim::UseDirectory(directory_);
+  sim::SetLocalTime({2026, 3, 14, 9, 5, 7, 0});
+  std::vector<sim::SimDevice> devices = MachineDevices(count);
+  sim::SetDevices(devices);
+  if (!EnsureReferenceList()) std::abort();
+  devices[static_cast<size_t>(count) / 2].problem = 10;
+  devices.erase(devices.begin() + count / 3);
+  if (reversed) std::reverse(devices.begin(), devices.end());
+  sim::SetDevices(devices);
+}
+
+void BM_BuildDeviceSnapshot(benchmark::State& state) {
+  BenchMachine machine(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string text = BuildDeviceSnapshot();
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void BM_CheckDeviceList(benchmark::State& state) {
+  BenchMachine machine(static_cast<int>(state.range(0)), state.range(1) != 0);
+  if (!WriteCheckedDeviceList()) std::abort();
+  for (auto _ : state) {
+    bool unchanged = CheckDeviceList();
+    if (unchanged) state.SkipWithError("the lost and the changed device went unnoticed");
+    sim::ClearConsoleTranscript();
+  }
+}
+
+BENCHMARK(BM_BuildDeviceSnapshot)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The second argument: 1 when the check list has the devices in reverse
+// order, the comparison's hardest case.
+BENCHMARK(BM_CheckDeviceList)
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
+    ->ArgNames({"devices", "reversed"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The tool prints its verdicts on standard output; the figures go to the
+  // terminal through a copy of it.
+  int terminal = dup(STDOUT_FILENO);
+  std::ofstream figures("/dev/fd/" + std::to_string(terminal));
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  benchmark::ConsoleReporter reporter(isatty(terminal) ? benchmark::ConsoleReporter::OO_Defaults
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
+  reporter.SetOutputStream(&figures);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,64 @@
+// pwrtest on the simulated machine: "/cs /c:N /p:S" performs N connected
+// standbys of S seconds each and leaves pwrtestlog.xml in its working
+// directory with the number that reached the deepest idle state.
+#include <cstdlib>
+#include <string>
+
+#include "os/files.h"
+#include "os/process.h"
+#include "os/sim/connected_standby.h"
+#include "os/sim/machine.h"
+
+namespace sim {
+namespace {
+
+// The number after "/name:" among the parameters, or fallback.
+long Option(const std::wstring& parameters, const std::wstring& name, long fallback) {
+  std::wstring key = L"/" + name + L":";
+  size_t at = parameters.find(key);
+  if (at == std::wstring::npos) return fallback;
+  return std::wcstol(parameters.c_str() + at + key.size(), nullptr, 10);
+}
+
+std::string ResultLog(long cycles, long successes, long seconds) {
+  std::string failures = std::to_string(cycles - successes);
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<PwrTestLog Scenario=\"cs\">\r\n"
+         "  <CsSession Cycles=\"" + std::to_string(cycles) + "\" Period=\"" +
+         std::to_string(seconds) + "\">\r\n"
+         "    <State Index=\"0\" Name=\"Active\" SuccessCount=\"" + std::to_string(cycles) +
+         "\" FailCount=\"0\" />\r\n"
+         "    <State Index=\"3\" Name=\"DeepestIdle\" SuccessCount=\"" +
+         std::to_string(successes) + "\" FailCount=\"" + failures + "\" />\r\n"
+         "  </CsSession>\r\n"
+         "</PwrTestLog>\r\n";
+}
+
+void RunPwrtest(const os::LaunchRequest& request) {
+  std::wstring parameters = request.parameters != nullptr ? request.parameters : L"";
+  if (parameters.find(L"/cs") == std::wstring::npos) return;
+  long cycles = Option(parameters, L"c", 1);
+  long seconds = Option(parameters, L"p", 60);
+  // pwrtest refuses what it cannot do; so does its stand-in.
+  if (cycles < 1 || seconds < 0) return;
+  long successes = 0;
+  for (long i = 0; i < cycles; ++i) {
+    if (PerformStandby(static_cast<uint64_t>(seconds) * 1000)) ++successes;
+  }
+  std::wstring directory =
+      request.directory != nullptr && *request.directory != L'\0' ? request.directory
+                                                                   : os::CurrentDirectory();
+  if (directory.back() != L'\\') directory += L'\\';
+  std::string log = ResultLog(cycles, successes, seconds);
+  os::File file = os::OpenFile(directory + L"pwrtestlog.xml", os::OpenMode::WriteTruncate);
+  file.Write(log.data(), log.size());
+}
+
+}  // namespace
+
+void RegisterPwrtestStandIn() {
+  RegisterStandIn(L"pwrtestx86.exe", RunPwrtest);
+  RegisterStandIn(L"pwrtestx64.exe", RunPwrtest);
+}
+
+}  // namespace sim

@@ -1,0 +1,186 @@
+// WDTF's COM objects on the simulated machine: there while the WDTF2 class
+// is registered (sim::InstallWdtf), every call recorded in wdtf_calls.txt,
+// and the system action's standby performed by the simulated platform.
+#include "os/wdtf_com.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "os/process.h"
+#include "os/registry.h"
+#include "os/sim/connected_standby.h"
+#include "os/sim/internal.h"
+#include "os/sim/machine.h"
+
+namespace sim {
+namespace {
+
+enum class WdtfKind { Wdtf, Depot, Target, System, Action };
+
+const char* KindName(WdtfKind kind) {
+  switch (kind) {
+    case WdtfKind::Wdtf:
+      return "WDTF";
+    case WdtfKind::Depot:
+      return "Depot";
+    case WdtfKind::Target:
+      return "Target";
+    case WdtfKind::System:
+      return "System";
+    case WdtfKind::Action:
+      return "Action";
+  }
+  return "?";
+}
+
+constexpr int32_t kClassNotRegistered = static_cast<int32_t>(0x80040154);
+constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002);
+constexpr int32_t kUnknownName = static_cast<int32_t>(0x80020006);
+constexpr int32_t kNotImplemented = static_cast<int32_t>(0x80004001);
+constexpr int32_t kPointer = static_cast<int32_t>(0x80004003);
+
+constexpr os::ComGuid kWdtf2Class = {0x0D972387, 0x817B, 0x46E7,
+                                     {0x91, 0x3F, 0xE9, 0x99, 0x3F, 0xF4, 0x01, 0xEB}};
+constexpr os::ComGuid kWdtf2Interface = {0x27E87F97, 0x5523, 0x4C23,
+                                         {0xAE, 0x15, 0xE0, 0x82, 0xA3, 0xCB, 0x4B, 0xCE}};
+constexpr os::ComGuid kSystemActionInterface = {
+    0x9B04B9DD, 0xF15C, 0x42F1, {0xA2, 0x27, 0x4B, 0xE9, 0xD2, 0x9A, 0xFE, 0xE1}};
+
+bool SameGuid(const os::ComGuid& a, const os::ComGuid& b) {
+  return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
+         std::memcmp(a.data4, b.data4, sizeof a.data4) == 0;
+}
+
+void RecordCall(const std::string& call) {
+  std::ofstream out(Directory() + "/wdtf_calls.txt", std::ios::app | std::ios::binary);
+  out << call << '\n';
+}
+
+// The HRESULT the "wdtf_fail" setting asks this call to fail with, or 0.
+int32_t InjectedFailure(const std::string& call) {
+  std::istringstream setting(GetSetting(kWdtfFailSetting, ""));
+  std::string name, code;
+  if (!(setting >> name >> code) || name != call) return 0;
+  return static_cast<int32_t>(std::strtoul(code.c_str(), nullptr, 0));
+}
+
+bool Wdtf2Registered() {
+  uint32_t view = os::IsWow64Process() == 1 ? os::kKeyWow64_64Key : os::kKeyWow64_32Key;
+  os::RegKey key;
+  return os::RegOpenKey(os::RegRoot::LocalMachine,
+                        L"SOFTWARE\\Classes\\CLSID\\{0D972387-817B-46E7-913F-E9993FF401EB}",
+                        os::kKeyAllAccess | view, &key) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> WdtfCalls() {
+  std::vector<std::string> calls;
+  std::ifstream in(Directory() + "/wdtf_calls.txt", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) calls.push_back(line);
+  return calls;
+}
+
+}  // namespace sim
+
+namespace os {
+
+class ComObjectImpl {
+ public:
+  explicit ComObjectImpl(sim::WdtfKind kind) : kind_(kind) {}
+  ~ComObjectImpl() { sim::RecordCall(std::string("Release ") + sim::KindName(kind_)); }
+  sim::WdtfKind kind() const { return kind_; }
+
+ private:
+  sim::WdtfKind kind_;
+};
+
+ComObject::ComObject() = default;
+ComObject::ComObject(ComObjectImpl* impl) : impl_(impl) {}
+ComObject::ComObject(ComObject&&) noexcept = default;
+ComObject& ComObject::operator=(ComObject&&) noexcept = default;
+ComObject::~ComObject() = default;
+bool ComObject::IsSet() const { return impl_ != nullptr; }
+void ComObject::Release() { impl_.reset(); }
+
+namespace {
+
+// The call either fails as injected or yields an object of that kind.
+int32_t Yield(const std::string& call, sim::WdtfKind kind, ComObject* result) {
+  sim::RecordCall(call);
+  int32_t failure = sim::InjectedFailure(call.substr(0, call.find(' ')));
+  if (failure != 0) return failure;
+  *result = ComObject(new ComObjectImpl(kind));
+  return 0;
+}
+
+bool Is(const ComObject& object, sim::WdtfKind kind) {
+  return object.IsSet() && object.impl()->kind() == kind;
+}
+
+}  // namespace
+
+int32_t ComInitializeMultithreaded() {
+  sim::RecordCall("CoInitializeEx");
+  return sim::InjectedFailure("CoInitializeEx");
+}
+
+void ComUninitialize() { sim::RecordCall("CoUninitialize"); }
+
+int32_t ComCreateInstance(const ComGuid& classId, const ComGuid& interfaceId, ComObject* object) {
+  if (!sim::SameGuid(classId, sim::kWdtf2Class) || !sim::Wdtf2Registered()) {
+    sim::RecordCall("CoCreateInstance");
+    return sim::kClassNotRegistered;
+  }
+  if (!sim::SameGuid(interfaceId, sim::kWdtf2Interface)) {
+    sim::RecordCall("CoCreateInstance");
+    return sim::kNoInterface;
+  }
+  return Yield("CoCreateInstance", sim::WdtfKind::Wdtf, object);
+}
+
+int32_t ComGetObjectProperty(const ComObject& object, const wchar_t* name, ComObject* value) {
+  std::wstring property = name;
+  if (property == L"SystemDepot" && Is(object, sim::WdtfKind::Wdtf)) {
+    return Yield("get_SystemDepot", sim::WdtfKind::Depot, value);
+  }
+  if (property == L"ThisSystem" && Is(object, sim::WdtfKind::Depot)) {
+    return Yield("get_ThisSystem", sim::WdtfKind::Target, value);
+  }
+  sim::RecordCall("get_" + sim::Utf8(property));
+  return sim::kUnknownName;
+}
+
+int32_t ComCallObjectMethod(const ComObject& object, const wchar_t* name, const wchar_t* text,
+                            ComObject* result) {
+  std::string call = sim::Utf8(name) + " " + sim::Utf8(text != nullptr ? text : L"");
+  if (std::wstring(name) == L"GetInterface" && Is(object, sim::WdtfKind::Target) &&
+      text != nullptr && std::wstring(text) == L"System") {
+    return Yield(call, sim::WdtfKind::System, result);
+  }
+  sim::RecordCall(call);
+  return sim::kUnknownName;
+}
+
+int32_t ComQueryInterface(const ComObject& object, const ComGuid& interfaceId, ComObject* result) {
+  if (Is(object, sim::WdtfKind::System) && sim::SameGuid(interfaceId, sim::kSystemActionInterface)) {
+    return Yield("QueryInterface", sim::WdtfKind::Action, result);
+  }
+  sim::RecordCall("QueryInterface");
+  return sim::kNoInterface;
+}
+
+int32_t ComCallMethodAt(const ComObject& object, uint32_t index, uint32_t argument) {
+  sim::RecordCall("call " + std::to_string(index) + " " + std::to_string(argument));
+  if (!object.IsSet()) return sim::kPointer;
+  if (!Is(object, sim::WdtfKind::Action) || index != 32) return sim::kNotImplemented;
+  // The system action's connected standby, for that many milliseconds.
+  sim::PerformStandby(argument);
+  return 0;
+}
+
+}  // namespace os

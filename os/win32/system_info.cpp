@@ -1,0 +1,26 @@
+#include "os/system_info.h"
+
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+uint32_t PlatformId() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;  // 276 bytes
+  if (!GetVersionExW(&version)) return 0;
+  return version.dwPlatformId;
+}
+
+uint32_t NativeProcessorArchitecture() {
+  using GetNativeSystemInfoFunction = void(WINAPI*)(LPSYSTEM_INFO);
+  auto getNativeSystemInfo =
+      win32::LookUpFunction<GetNativeSystemInfoFunction>(L"kernel32", "GetNativeSystemInfo");
+  if (getNativeSystemInfo == nullptr) return PROCESSOR_ARCHITECTURE_UNKNOWN;
+  SYSTEM_INFO info = {};
+  getNativeSystemInfo(&info);
+  return info.wProcessorArchitecture;
+}
+
+uint32_t DriveType(const std::wstring& root) { return GetDriveTypeW(root.c_str()); }
+
+}  // namespace os

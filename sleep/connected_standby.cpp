@@ -1,0 +1,188 @@
+#include "sleep/connected_standby.h"
+
+#include <string>
+
+#include "core/app_state.h"
+#include "core/device_rescan.h"
+#include "core/external_tools.h"
+#include "core/format.h"
+#include "core/log.h"
+#include "core/wait.h"
+#include "devices/device_lists.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "os/shell.h"
+#include "os/text.h"
+#include "platform/s0ix.h"
+#include "sleep/cycle_judgement.h"
+#include "sleep/dated_line.h"
+#include "sleep/fatal_exit.h"
+#include "sleep/pwrtest_result.h"
+#include "sleep/scenarios.h"
+#include "sleep/trace.h"
+#include "sleep/wdtf.h"
+
+namespace {
+
+struct CycleContext {
+  const TestConfig& config;
+  uint64_t standbyStart;
+  uint64_t standbyEnd;
+  int32_t shownFailCount;  // the count the messages show
+};
+
+void CheckTiming(const CycleContext& context) {
+  switch (JudgeStandbyTiming(context.standbyStart, context.standbyEnd, context.config.SleepTime,
+                             context.config.SleepTolerance)) {
+    case StandbyTiming::TooShort:
+      LogRed("\nCS period is too short, maybe wake up manually, exiting...\n");
+      EndTestFatally();
+    case StandbyTiming::TooLong:
+      LogRed("\nCS period is too long, maybe can't wake up from system, exiting...\n");
+      EndTestFatally();
+    case StandbyTiming::Passed:
+      break;
+  }
+}
+
+// Carries out the steps in order; false when the scenario ends here.
+bool PerformSteps(const std::vector<CycleStep>& steps, const CycleContext& context) {
+  const int32_t allowed = context.config.AllowedFailCount;
+  for (CycleStep step : steps) {
+    switch (step) {
+      case CycleStep::EndTraceOk:
+        StopTraceCapture(true);
+        break;
+      case CycleStep::EndTraceFail:
+        StopTraceCapture(false);
+        break;
+      case CycleStep::CheckTiming:
+        CheckTiming(context);
+        break;
+      case CycleStep::RemoveTrace:
+        LogLine("\nRemove ETL file\n");
+        WaitSeconds(2);
+        RunTool(Tool::DeleteTrace);
+        break;
+      case CycleStep::ReportFailCount:
+        LogLine("Current CS fail count = %ld, allowed fail count = %ld\n",
+                context.shownFailCount, allowed);
+        break;
+      case CycleStep::ReportFailCountTraceStop:
+        LogLine("Current CS fail count = %ld, allowed fail count  = %ld\n",
+                context.shownFailCount, allowed);
+        break;
+      case CycleStep::ReportMaximumReached:
+        LogRed("\nMaximum CS fail count reached\n");
+        break;
+      case CycleStep::ReportNotEntered:
+        LogRed("\nNot enter Connected standby\n");
+        break;
+      case CycleStep::ReportNotEnteredExit:
+        LogRed("\nNot enter Connected standby, exit...\n");
+        break;
+      case CycleStep::ReportNotEnteredContinue:
+        LogRed("\nNot enter Connected standby.\n");
+        break;
+      case CycleStep::Beep:
+        os::Beep(1000, 10000);
+        break;
+      case CycleStep::ReportDeviceCheckFailed:
+        LogRed("Checking device lists failed.\n");
+        break;
+      case CycleStep::ReportContinueTest:
+        LogRed("Continue test....\n");
+        break;
+      case CycleStep::ReportDeviceFailCount:
+        LogLine("Current check device fail count = %ld, allowed fail count = %ld\n",
+                context.shownFailCount, allowed);
+        break;
+      case CycleStep::ReportDeviceMaximumReached:
+        LogRed("\nMaximum check device fail count reached\n");
+        break;
+      case CycleStep::EndScenario:
+        return false;
+      case CycleStep::FatalExit:
+        EndTestFatally();
+    }
+  }
+  return true;
+}
+
+// The verdict of the standby: the S0i3 residency, or pwrtest's success
+// count when the platform's counters are not used.
+uint32_t ReadVerdict(const TestConfig& config) {
+  if (config.NoPlatform == 0) return PrintS0ixResidency();
+  int32_t successCount = 0;
+  ReadPwrtestResult(&successCount);
+  return static_cast<uint32_t>(successCount);
+}
+
+void EnterStandby(const TestConfig& config, const std::wstring& pwrtestParameters) {
+  if (config.UseShutdown == 1) {
+    RunTool(Tool::Pwrtest, pwrtestParameters);
+  } else {
+    SleepWithWdtf(config.SleepTime);
+  }
+}
+
+// False when the scenario ends here.
+bool CheckDevices(const TestConfig& config, int32_t* deviceFailCount) {
+  LogLine("Checking device lists.\n");
+  WaitSeconds(config.DelayTime);
+  if (config.RescanEnabled == 1) RescanForHardwareChanges();
+  WriteCheckedDeviceList();
+  bool passed = CheckDeviceList();
+  Judgement judgement = JudgeDeviceCheck(config, passed, *deviceFailCount);
+  CycleContext context{config, 0, 0, *deviceFailCount};
+  *deviceFailCount = judgement.failCount;
+  return PerformSteps(judgement.steps, context);
+}
+
+}  // namespace
+
+void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
+  if (config.Cycle <= 0) return;
+  if (config.SleepTime < kShortestStandbySeconds || config.SleepTime > kLongestWaitSeconds) {
+    LogRed("Sleep time %ld is out of range (%ld to %ld seconds), connected standby test not run.\n",
+           config.SleepTime, kShortestStandbySeconds, kLongestWaitSeconds);
+    return;
+  }
+  const bool traceMode = IsTraceMode(config);
+  const std::wstring pwrtestParameters =
+      os::AnsiToWide(FormatText("/cs /c:1 /d:%d /p:%d", {0, config.SleepTime}));
+  int32_t csFailCount = 1;
+  int32_t deviceFailCount = 1;
+  for (int32_t cycle = 1;; ++cycle) {
+    if (traceMode) StartTraceCapture();
+    if (config.NoPlatform == 0) {
+      ResetS0ixCounters();
+    } else {
+      // A result left by an earlier standby must not pass for this one.
+      os::DeleteFile(PwrtestResultPath());
+    }
+    LogLine("%s\tEntering Connected standby, Count = %d\n", DateTimeStamp(), cycle);
+    uint64_t standbyStart = os::TickCount64() / 1000;
+    EnterStandby(config, pwrtestParameters);
+    LogLine("%s\tExiting Connected standby\n", DateTimeStamp());
+    uint64_t standbyEnd = os::TickCount64() / 1000;
+
+    bool reached = ReadVerdict(config) != 0;
+    Judgement judgement = JudgeStandby(config, reached, csFailCount);
+    CycleContext context{config, standbyStart, standbyEnd, csFailCount};
+    csFailCount = judgement.failCount;
+    if (!PerformSteps(judgement.steps, context)) return;
+
+    if (config.CheckDeviceEnabled == 1 && !CheckDevices(config, &deviceFailCount)) return;
+
+    if (cycle == config.Cycle) {
+      LogLine("Connected standby test complete.\n");
+      return;
+    }
+    if (TimeBudgetSpent(startTick, os::TickCount(), config.TotalMinutes)) {
+      LogLine("Time Up !! Connected standby test complete.\n");
+      return;
+    }
+    WaitSeconds(AwakeSeconds(config));
+  }
+}

@@ -1,0 +1,59 @@
+// The decisions of a connected-standby cycle, apart from their effects:
+// whether a standby lasted as it should, what follows a verdict in each
+// trace mode, what follows a device check, and the time budget. The cycle
+// carries out the steps these return.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/test_config.h"
+
+enum class StandbyTiming { Passed, TooShort, TooLong };
+
+// start and end are whole seconds of the 64-bit tick count. The accepted
+// window is SleepTime < elapsed <= SleepTime + SleepTolerance.
+StandbyTiming JudgeStandbyTiming(uint64_t startSeconds, uint64_t endSeconds, int32_t sleepTime,
+                                 int32_t sleepTolerance);
+
+// What the cycle does after a verdict or a device check, in order.
+enum class CycleStep {
+  EndTraceOk,                // trace_end_ok.cmd, then TraceActive = 0
+  EndTraceFail,              // trace_end_fail.cmd, then TraceActive = 0
+  CheckTiming,               // too short or too long ends the test fatally
+  RemoveTrace,               // "Remove ETL file", 2 seconds, del.bat
+  ReportFailCount,           // "Current CS fail count = ..."
+  ReportFailCountTraceStop,  // the same text with two blanks before the second "="
+  ReportMaximumReached,      // red "Maximum CS fail count reached"
+  ReportNotEntered,          // red "Not enter Connected standby"
+  ReportNotEnteredExit,      // red "Not enter Connected standby, exit..."
+  ReportNotEnteredContinue,  // red "Not enter Connected standby."
+  Beep,                      // 1000 Hz for 10 seconds
+  ReportDeviceCheckFailed,   // red "Checking device lists failed."
+  ReportContinueTest,        // red "Continue test...."
+  ReportDeviceFailCount,     // "Current check device fail count = ..."
+  ReportDeviceMaximumReached,  // red "Maximum check device fail count reached"
+  EndScenario,               // the scenario returns
+  FatalExit,                 // colour, log closed, AbortTest, exit code -1
+};
+
+struct Judgement {
+  std::vector<CycleStep> steps;
+  // The fail count for the next cycle; the count messages show the one
+  // passed in.
+  int32_t failCount;
+};
+
+// An ETL trace is captured around each standby.
+bool IsTraceMode(const TestConfig& config);
+
+Judgement JudgeStandby(const TestConfig& config, bool reached, int32_t csFailCount);
+Judgement JudgeDeviceCheck(const TestConfig& config, bool passed, int32_t deviceFailCount);
+
+// (now - start) / 1000 in unsigned 32-bit tick arithmetic, against
+// TotalMinutes x 60 formed without overflow.
+bool TimeBudgetSpent(uint32_t startTick, uint32_t nowTick, int32_t totalMinutes);
+
+// Seconds to stay awake after a cycle: NonSleepTime, less DelayTime when the
+// device check has already waited that long; never below zero.
+int32_t AwakeSeconds(const TestConfig& config);

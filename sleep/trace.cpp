@@ -1,0 +1,68 @@
+#include "sleep/trace.h"
+
+#include <string>
+
+#include "core/app_state.h"
+#include "core/external_tools.h"
+#include "core/log.h"
+#include "core/wait.h"
+#include "os/files.h"
+#include "os/shell.h"
+#include "platform/s0ix.h"
+#include "sleep/dated_line.h"
+#include "sleep/fatal_exit.h"
+#include "sleep/scenarios.h"
+
+namespace {
+
+bool TraceScriptsInPlace(const std::wstring& toolkit) {
+  for (const wchar_t* script : {L"\\trace_start.cmd", L"\\trace_end_ok.cmd",
+                                L"\\trace_end_fail.cmd"}) {
+    if (!os::FileExists(toolkit + script)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void StartTraceCapture() {
+  std::wstring toolkit = ToolkitDirectory();
+  std::wstring xperf = toolkit + L"\\xperf.exe";
+  if (!os::FileExists(xperf)) {
+    LogRed("WPA not installed, try to install...\n");
+    RunTool(Tool::InstallToolkit);
+    if (!os::FileExists(xperf)) {
+      LogRed("Install WPA failed, please install manually first.\n");
+      EndTestFatally();
+    }
+    LogLine("Install WPA successfully.\n");
+    WaitSeconds(5);
+  }
+  if (!TraceScriptsInPlace(toolkit)) {
+    LogLine("Copy trace log command files.\n");
+    RunTool(Tool::CopyTraceScripts);
+    WaitSeconds(1);
+  }
+  AppState.TraceActive = 1;
+  RunTool(Tool::TraceStart);
+}
+
+void StopTraceCapture(bool reached) {
+  RunTool(reached ? Tool::TraceEndOk : Tool::TraceEndFail);
+  AppState.TraceActive = 0;
+}
+
+bool StartTrace() {
+  StartTraceCapture();
+  ResetS0ixCounters();
+  LogLine("%s\tEntering Connected standby\n", DateTimeStamp());
+  return true;
+}
+
+bool EndTrace() {
+  LogLine("%s\tExiting Connected standby\n", DateTimeStamp());
+  bool reached = PrintS0ixResidency() != 0;
+  StopTraceCapture(reached);
+  if (!reached) os::Beep(1000, 10000);
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "state/power_actions.h"
+
+#include "core/app_state.h"
+#include "core/external_tools.h"
+#include "core/log.h"
+#include "core/wait.h"
+#include "os/console.h"
+#include "os/power.h"
+#include "os/process.h"
+#include "state/test_state.h"
+
+namespace {
+
+constexpr const wchar_t* kShutdownPrivilege = L"SeShutdownPrivilege";
+// SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OPERATINGSYSTEM |
+// SHTDN_REASON_MINOR_UPGRADE.
+constexpr uint32_t kShutdownReason = 0x80020003;
+constexpr uint32_t kForcedReboot = 6;    // EWX_REBOOT | EWX_FORCE
+constexpr uint32_t kForcedShutdown = 5;  // EWX_SHUTDOWN | EWX_FORCE
+
+// The caption as the program has always shown it, character for character.
+constexpr const wchar_t* kErrorBoxCaption = L"\u00A8t\u00B2?\u00B8\u00EA\u00B0T";
+
+[[noreturn]] void EndTest() {
+  CloseLog();
+  AbortTest();
+  os::ExitProcess(kTestAbortedExitCode);
+}
+
+bool EnableShutdownPrivilege() {
+  if (EnablePrivilege(kShutdownPrivilege, 2) == 1) return true;
+  LogRed("SetPrivilege fail\n");
+  return false;
+}
+
+}  // namespace
+
+int32_t EnablePrivilege(const wchar_t* name, int32_t enable) {
+  os::PrivilegeResult result = os::EnableTokenPrivilege(name, enable != 0);
+  switch (result.step) {
+    case os::PrivilegeStep::Enabled:
+      return 1;
+    case os::PrivilegeStep::Lookup:
+      LogRed("LookupPrivilegeValue error: %u\n", result.lastError);
+      return 0;
+    case os::PrivilegeStep::Adjust:
+      LogRed("AdjustTokenPrivileges error: %u\n", result.lastError);
+      return 0;
+    case os::PrivilegeStep::NotAllAssigned:
+      LogRed("The token does not have the specified privilege. \n");
+      return 0;
+  }
+  return 0;
+}
+
+void RebootSystem() {
+  if (EnableShutdownPrivilege()) {
+    if (os::ExitWindows(kForcedReboot, kShutdownReason)) return;
+    LogRed("Can not reboot system\n");
+  }
+  EndTest();
+}
+
+void ShutdownSystem(const TestConfig& config, int32_t testCount) {
+  if (!EnableShutdownPrivilege()) EndTest();
+  LogLine("Will Shutdown in 5 seconds\n");
+  WaitSeconds(5);
+  SaveTestState(config, testCount);
+  if (testCount == 1) RunTool(Tool::TaskAdd, os::ModuleFileName());
+  if (os::ExitWindows(kForcedShutdown, kShutdownReason)) return;
+  LogRed("Can not shutdown system. Press Enter to exit.\n");
+  CloseLog();
+  AbortTest();
+  os::ReadStdInChar();
+  os::ExitProcess(kTestAbortedExitCode);
+}
+
+void HibernateSystem(uint8_t mode) {
+  os::OsVersion version{};
+  if (!os::GetOsVersion(&version)) {
+    os::ShowErrorBox(L"Error", kErrorBoxCaption);
+    EndTest();
+  }
+  if (!EnableShutdownPrivilege()) EndTest();
+  // The result is not examined: the cycle judges the sleep by what it finds
+  // after the machine has resumed.
+  if (version.major < 6) {
+    os::SetSystemPowerState(mode != 0, true);
+  } else {
+    os::SetSuspendState(mode == 0, true, false);
+  }
+}

@@ -1,0 +1,40 @@
+// The state key that carries a reboot or S5 test across restarts, and the
+// one clean-up before every abnormal end of a test.
+#pragma once
+
+#include <cstdint>
+
+#include "core/test_config.h"
+#include "os/registry.h"
+
+// The exit code of every fatal test error (-1).
+constexpr uint32_t kTestAbortedExitCode = 0xFFFFFFFF;
+
+// Writes the configuration, the test count and the log's name; a value that
+// cannot be written is reported and the others are still written.
+void SaveTestState(const TestConfig& config, int32_t testCount);
+
+// 1 when a complete, sound state was read and the boots counted since the
+// test began match testCount. testCount is set as soon as "TestCount" is
+// read. When the counts differ the test is cleaned up and the process ends
+// with kTestAbortedExitCode.
+int32_t LoadTestState(TestConfig* config, int32_t* testCount);
+
+// True when the state key is there, complete or not.
+bool TestStateKeyExists();
+
+// Deletes the state key in both registry views; 1 when every deletion tried
+// succeeded.
+int32_t DeleteTestState();
+
+// Ends a running trace, deletes the state key, removes the logon task and
+// restores the logon start page.
+void AbortTest();
+
+// Under HKEY_LOCAL_MACHINE in the native view, elsewhere with full access.
+// The key is closed again before returning.
+int32_t OpenOrCreateKey(os::RegRoot root, const wchar_t* path);
+// Sets one value of an existing key; 1 when the key opened and the value was
+// set.
+int32_t SetKeyValue(os::RegRoot root, const wchar_t* path, const wchar_t* name, uint32_t type,
+                    const void* data, uint32_t size);
