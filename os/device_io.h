@@ -27,9 +27,11 @@ class Device {
   std::unique_ptr<DeviceImpl> impl_;
 };
 
+enum class DeviceSharing { Shared, Exclusive };
+
 // CreateFileW of a device path ("\\.\MemDriver", a device interface path)
-// for reading and writing, shared, existing only.
-Device OpenDevice(const std::wstring& path);
+// for reading and writing, existing only.
+Device OpenDevice(const std::wstring& path, DeviceSharing sharing = DeviceSharing::Shared);
 
 // DeviceIoControl; returned receives the output byte count.
 bool DeviceIoControl(const Device& device, uint32_t code, const void* input, uint32_t inputSize,

@@ -54,8 +54,7 @@ struct ServiceSettings {
 long ScmCreateService(const ServiceHandle& manager, const ServiceSettings& settings,
                       ServiceHandle* service);
 // OpenServiceW with all access.
-long ScmOpenService(const ServiceHandle& manager, const std::wstring& name,
-                    ServiceHandle* service);
+long ScmOpenService(const ServiceHandle& manager, const std::wstring& name, ServiceHandle* service);
 // StartServiceW without arguments.
 long ScmStartService(const ServiceHandle& service);
 // The configured start type (QueryServiceConfigW).

@@ -10,6 +10,7 @@
 #include "os/files.h"
 #include "os/services.h"
 #include "os/system_info.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ struct DriverState {
 DriverState& Driver() {
   static DriverState state;
   return state;
-}
-
-void PutLittleEndian(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetLittleEndian(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 // False when size x count does not fit the 32-bit length the device takes:
@@ -97,14 +89,14 @@ int32_t TryInstallAndOpen(DriverState* driver) {
     if (!os::FileExists(local)) os::CopyFile(driver->driverPath, local);
     driver->driverPath = local;
   }
-  driver->device = os::OpenDevice(kDevicePath);
+  driver->device = os::OpenDevice(kDevicePath, os::DeviceSharing::Exclusive);
   if (driver->device.IsOpen()) return kDriverReady;
   ControlDriverService(kRemoveDriverService);
   if (ControlDriverService(kInstallDriverService) == 0) {
     ControlDriverService(kRemoveDriverService);
     return kDriverServiceFailed;
   }
-  driver->device = os::OpenDevice(kDevicePath);
+  driver->device = os::OpenDevice(kDevicePath, os::DeviceSharing::Exclusive);
   return driver->device.IsOpen() ? kDriverReady : kDriverServiceFailed;
 }
 
@@ -147,10 +139,10 @@ bool StopAndRemoveService(const os::ServiceHandle& manager) {
 
 TransferHeader BuildTransferHeader(uint32_t address, uint32_t unitCount, uint32_t unitSize) {
   TransferHeader header{};
-  PutLittleEndian(&header[0], address);
-  PutLittleEndian(&header[4], 0);
-  PutLittleEndian(&header[8], unitCount);
-  PutLittleEndian(&header[12], unitSize);
+  PutLittleEndian32(&header[0], address);
+  PutLittleEndian32(&header[4], 0);
+  PutLittleEndian32(&header[8], unitCount);
+  PutLittleEndian32(&header[12], unitSize);
   return header;
 }
 
@@ -178,8 +170,7 @@ bool OpenPhysicalMemoryDriver() {
   return driver.status == kDriverReady;
 }
 
-uint32_t ReadPhysicalMemory(uint32_t address, void* buffer, uint32_t unitSize,
-                            uint32_t unitCount) {
+uint32_t ReadPhysicalMemory(uint32_t address, void* buffer, uint32_t unitSize, uint32_t unitCount) {
   DriverState& driver = Driver();
   uint32_t length = 0;
   if (!driver.device.IsOpen() || buffer == nullptr) return 0;
@@ -218,9 +209,9 @@ void ClosePhysicalMemoryDriver() {
     uint8_t answer[4] = {};
     uint32_t returned = 0;
     uint32_t unload = 0;
-    if (os::DeviceIoControl(driver.device, kMemDriverQueryUnload, nullptr, 0, answer,
-                            sizeof answer, &returned)) {
-      unload = GetLittleEndian(answer);
+    if (os::DeviceIoControl(driver.device, kMemDriverQueryUnload, nullptr, 0, answer, sizeof answer,
+                            &returned)) {
+      unload = GetLittleEndian32(answer);
     }
     if (unload == 1) {
       driver.device.Close();

@@ -32,8 +32,7 @@ TransferHeader BuildTransferHeader(uint32_t address, uint32_t unitCount, uint32_
 // outcome until ClosePhysicalMemoryDriver.
 bool OpenPhysicalMemoryDriver();
 // Bytes transferred (unit size x unit count), or 0.
-uint32_t ReadPhysicalMemory(uint32_t address, void* buffer, uint32_t unitSize,
-                            uint32_t unitCount);
+uint32_t ReadPhysicalMemory(uint32_t address, void* buffer, uint32_t unitSize, uint32_t unitCount);
 uint32_t WritePhysicalMemory(uint32_t address, const void* data, uint32_t unitSize,
                              uint32_t unitCount);
 void ClosePhysicalMemoryDriver();

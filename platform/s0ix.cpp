@@ -1,14 +1,10 @@
 #include "platform/s0ix.h"
 
 #include "core/log.h"
+#include "platform/little_endian.h"
 #include "platform/mem_driver.h"
 
 namespace {
-
-uint32_t CounterAt(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 void PrintShare(const char* format, const char* label, uint32_t counter, uint32_t total) {
   if (total == 0) {
@@ -23,8 +19,8 @@ void PrintShare(const char* format, const char* label, uint32_t counter, uint32_
 }  // namespace
 
 S0ixResidency ParseS0ixBlock(const uint8_t (&block)[kS0ixBlockSize]) {
-  return {CounterAt(block), CounterAt(block + 4), CounterAt(block + 8), CounterAt(block + 12),
-          CounterAt(block + 16)};
+  return {GetLittleEndian32(block), GetLittleEndian32(block + 4), GetLittleEndian32(block + 8),
+          GetLittleEndian32(block + 12), GetLittleEndian32(block + 16)};
 }
 
 uint32_t PrintS0ixResidency() {

@@ -65,12 +65,12 @@ bool PerformSteps(const std::vector<CycleStep>& steps, const CycleContext& conte
         RunTool(Tool::DeleteTrace);
         break;
       case CycleStep::ReportFailCount:
-        LogLine("Current CS fail count = %ld, allowed fail count = %ld\n",
-                context.shownFailCount, allowed);
+        LogLine("Current CS fail count = %ld, allowed fail count = %ld\n", context.shownFailCount,
+                allowed);
         break;
       case CycleStep::ReportFailCountTraceStop:
-        LogLine("Current CS fail count = %ld, allowed fail count  = %ld\n",
-                context.shownFailCount, allowed);
+        LogLine("Current CS fail count = %ld, allowed fail count  = %ld\n", context.shownFailCount,
+                allowed);
         break;
       case CycleStep::ReportMaximumReached:
         LogRed("\nMaximum CS fail count reached\n");

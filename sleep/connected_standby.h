@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "core/wait.h"
 #include "sleep/scenarios.h"
 
-// The standby lengths the cycle accepts, in seconds: pwrtest and WDTF are
-// given the length as a number, and neither may be asked for a standby
-// without end.
+// The shortest standby the cycle asks for, in seconds; the longest is
+// kLongestWaitSeconds (core/wait.h). pwrtest and WDTF take the length as a
+// plain number, and a zero, negative or enormous one must not become a
+// standby without end: such a SleepTime is refused before the first cycle.
 constexpr int32_t kShortestStandbySeconds = 1;

@@ -18,23 +18,23 @@ StandbyTiming JudgeStandbyTiming(uint64_t startSeconds, uint64_t endSeconds, int
 
 // What the cycle does after a verdict or a device check, in order.
 enum class CycleStep {
-  EndTraceOk,                // trace_end_ok.cmd, then TraceActive = 0
-  EndTraceFail,              // trace_end_fail.cmd, then TraceActive = 0
-  CheckTiming,               // too short or too long ends the test fatally
-  RemoveTrace,               // "Remove ETL file", 2 seconds, del.bat
-  ReportFailCount,           // "Current CS fail count = ..."
-  ReportFailCountTraceStop,  // the same text with two blanks before the second "="
-  ReportMaximumReached,      // red "Maximum CS fail count reached"
-  ReportNotEntered,          // red "Not enter Connected standby"
-  ReportNotEnteredExit,      // red "Not enter Connected standby, exit..."
-  ReportNotEnteredContinue,  // red "Not enter Connected standby."
-  Beep,                      // 1000 Hz for 10 seconds
-  ReportDeviceCheckFailed,   // red "Checking device lists failed."
-  ReportContinueTest,        // red "Continue test...."
-  ReportDeviceFailCount,     // "Current check device fail count = ..."
+  EndTraceOk,                  // trace_end_ok.cmd, then TraceActive = 0
+  EndTraceFail,                // trace_end_fail.cmd, then TraceActive = 0
+  CheckTiming,                 // too short or too long ends the test fatally
+  RemoveTrace,                 // "Remove ETL file", 2 seconds, del.bat
+  ReportFailCount,             // "Current CS fail count = ..."
+  ReportFailCountTraceStop,    // the same text with two blanks before the second "="
+  ReportMaximumReached,        // red "Maximum CS fail count reached"
+  ReportNotEntered,            // red "Not enter Connected standby"
+  ReportNotEnteredExit,        // red "Not enter Connected standby, exit..."
+  ReportNotEnteredContinue,    // red "Not enter Connected standby."
+  Beep,                        // 1000 Hz for 10 seconds
+  ReportDeviceCheckFailed,     // red "Checking device lists failed."
+  ReportContinueTest,          // red "Continue test...."
+  ReportDeviceFailCount,       // "Current check device fail count = ..."
   ReportDeviceMaximumReached,  // red "Maximum check device fail count reached"
-  EndScenario,               // the scenario returns
-  FatalExit,                 // colour, log closed, AbortTest, exit code -1
+  EndScenario,                 // the scenario returns
+  FatalExit,                   // colour, log closed, AbortTest, exit code -1
 };
 
 struct Judgement {

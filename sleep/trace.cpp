@@ -16,8 +16,8 @@
 namespace {
 
 bool TraceScriptsInPlace(const std::wstring& toolkit) {
-  for (const wchar_t* script : {L"\\trace_start.cmd", L"\\trace_end_ok.cmd",
-                                L"\\trace_end_fail.cmd"}) {
+  for (const wchar_t* script :
+       {L"\\trace_start.cmd", L"\\trace_end_ok.cmd", L"\\trace_end_fail.cmd"}) {
     if (!os::FileExists(toolkit + script)) return false;
   }
   return true;

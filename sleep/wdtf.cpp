@@ -26,10 +26,10 @@ constexpr const wchar_t* kClassKeys[] = {
 constexpr size_t kValueBufferChars = 1024;
 constexpr size_t kLogLineLimit = 511;
 
-constexpr os::ComGuid kWdtf2Class = {0x0D972387, 0x817B, 0x46E7,
-                                     {0x91, 0x3F, 0xE9, 0x99, 0x3F, 0xF4, 0x01, 0xEB}};
-constexpr os::ComGuid kWdtf2Interface = {0x27E87F97, 0x5523, 0x4C23,
-                                         {0xAE, 0x15, 0xE0, 0x82, 0xA3, 0xCB, 0x4B, 0xCE}};
+constexpr os::ComGuid kWdtf2Class = {
+    0x0D972387, 0x817B, 0x46E7, {0x91, 0x3F, 0xE9, 0x99, 0x3F, 0xF4, 0x01, 0xEB}};
+constexpr os::ComGuid kWdtf2Interface = {
+    0x27E87F97, 0x5523, 0x4C23, {0xAE, 0x15, 0xE0, 0x82, 0xA3, 0xCB, 0x4B, 0xCE}};
 constexpr os::ComGuid kSystemActionInterface = {
     0x9B04B9DD, 0xF15C, 0x42F1, {0xA2, 0x27, 0x4B, 0xE9, 0xD2, 0x9A, 0xFE, 0xE1}};
 // The system action's standby method: its place in the interface's function
@@ -90,8 +90,8 @@ int32_t CheckWdtfInstalled() {
   LogLine("Checking if WDTF installed...\n");
   os::RegKey key;
   if (!KeyOpens(kProductKey, &key)) return 0;
-  for (const wchar_t* name : {L"ProductName", L"ProductCode", L"ProductVersion",
-                              L"InstallToDirectory"}) {
+  for (const wchar_t* name :
+       {L"ProductName", L"ProductCode", L"ProductVersion", L"InstallToDirectory"}) {
     std::wstring value;
     // A value too long for its buffer counts as absent.
     if (!ReadStringValue(key, name, kValueBufferChars, &value)) continue;

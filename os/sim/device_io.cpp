@@ -63,7 +63,7 @@ Device::~Device() = default;
 bool Device::IsOpen() const { return impl_ != nullptr; }
 void Device::Close() { impl_.reset(); }
 
-Device OpenDevice(const std::wstring& path) {
+Device OpenDevice(const std::wstring& path, DeviceSharing) {
   sim::EnsureBuiltins();
   std::lock_guard<std::mutex> lock(sim::deviceMutex);
   auto it = sim::Handlers().find(sim::Upper(path));

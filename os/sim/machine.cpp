@@ -2,9 +2,11 @@
 // paths onto the host.
 #include "os/sim/machine.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -122,6 +124,39 @@ void SetSetting(const std::string& name, const std::string& value) {
   WriteHostFileAtomically(Directory() + "/settings/" + name, value);
 }
 
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Windows names are case-insensitive: a name that is already there in
+// another spelling is that entry.
+std::string ExistingSpelling(const std::string& folder, const std::string& name) {
+  struct stat info;
+  if (stat((folder + "/" + name).c_str(), &info) == 0) return name;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return name;
+  std::string found = name;
+  while (dirent* entry = readdir(listing)) {
+    if (SameIgnoringCase(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+}  // namespace
+
 std::string HostPath(const std::wstring& windowsPath) {
   std::wstring path = windowsPath;
   for (wchar_t& c : path) {
@@ -150,7 +185,7 @@ std::string HostPath(const std::wstring& windowsPath) {
       if (slash > base.size()) host.erase(slash);
       continue;
     }
-    host += "/" + Utf8(part);
+    host += "/" + ExistingSpelling(host, Utf8(part));
   }
   return host;
 }

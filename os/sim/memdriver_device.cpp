@@ -70,9 +70,8 @@ bool HandleControl(uint32_t code, const void* input, uint32_t inputSize, void* o
   switch (code) {
     case kQueryUnload: {
       if (output == nullptr || outputSize < 4) return false;
-      uint32_t unload =
-          static_cast<uint32_t>(std::strtoul(GetSetting(kMemDriverUnloadSetting, "0").c_str(),
-                                             nullptr, 10));
+      uint32_t unload = static_cast<uint32_t>(
+          std::strtoul(GetSetting(kMemDriverUnloadSetting, "0").c_str(), nullptr, 10));
       PutLittleEndian(static_cast<uint8_t*>(output), unload);
       *returned = 4;
       return true;

@@ -2,6 +2,7 @@
 // standbys of S seconds each and leaves pwrtestlog.xml in its working
 // directory with the number that reached the deepest idle state.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "os/files.h"
@@ -21,17 +22,17 @@ long Option(const std::wstring& parameters, const std::wstring& name, long fallb
 }
 
 std::string ResultLog(long cycles, long successes, long seconds) {
-  std::string failures = std::to_string(cycles - successes);
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-         "<PwrTestLog Scenario=\"cs\">\r\n"
-         "  <CsSession Cycles=\"" + std::to_string(cycles) + "\" Period=\"" +
-         std::to_string(seconds) + "\">\r\n"
-         "    <State Index=\"0\" Name=\"Active\" SuccessCount=\"" + std::to_string(cycles) +
-         "\" FailCount=\"0\" />\r\n"
-         "    <State Index=\"3\" Name=\"DeepestIdle\" SuccessCount=\"" +
-         std::to_string(successes) + "\" FailCount=\"" + failures + "\" />\r\n"
-         "  </CsSession>\r\n"
-         "</PwrTestLog>\r\n";
+  std::ostringstream log;
+  log << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      << "<PwrTestLog Scenario=\"cs\">\r\n"
+      << "  <CsSession Cycles=\"" << cycles << "\" Period=\"" << seconds << "\">\r\n"
+      << "    <State Index=\"0\" Name=\"Active\" SuccessCount=\"" << cycles
+      << "\" FailCount=\"0\" />\r\n"
+      << "    <State Index=\"3\" Name=\"DeepestIdle\" SuccessCount=\"" << successes
+      << "\" FailCount=\"" << cycles - successes << "\" />\r\n"
+      << "  </CsSession>\r\n"
+      << "</PwrTestLog>\r\n";
+  return log.str();
 }
 
 void RunPwrtest(const os::LaunchRequest& request) {
@@ -45,9 +46,9 @@ void RunPwrtest(const os::LaunchRequest& request) {
   for (long i = 0; i < cycles; ++i) {
     if (PerformStandby(static_cast<uint64_t>(seconds) * 1000)) ++successes;
   }
-  std::wstring directory =
-      request.directory != nullptr && *request.directory != L'\0' ? request.directory
-                                                                   : os::CurrentDirectory();
+  std::wstring directory = request.directory != nullptr && *request.directory != L'\0'
+                               ? request.directory
+                               : os::CurrentDirectory();
   if (directory.back() != L'\\') directory += L'\\';
   std::string log = ResultLog(cycles, successes, seconds);
   os::File file = os::OpenFile(directory + L"pwrtestlog.xml", os::OpenMode::WriteTruncate);

@@ -152,8 +152,8 @@ bool PerformStandby(uint64_t requestedMs) {
     outcome = OutcomeOf(ReadPlan(), count);
     WriteHostFileAtomically(CountPath(), std::to_string(count + 1) + "\n");
   }
-  uint64_t overshoot = std::strtoull(GetSetting(kStandbyOvershootSetting, "2000").c_str(),
-                                     nullptr, 10);
+  uint64_t overshoot =
+      std::strtoull(GetSetting(kStandbyOvershootSetting, "2000").c_str(), nullptr, 10);
   uint64_t durationMs = requestedMs + overshoot;
   if (outcome == Outcome::Short) durationMs = requestedMs / 2;
   if (outcome == Outcome::Long) durationMs = requestedMs + kHourMs;

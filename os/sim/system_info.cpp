@@ -10,7 +10,8 @@
 namespace os {
 
 uint32_t PlatformId() {
-  return static_cast<uint32_t>(std::strtoul(sim::GetSetting("platform_id", "2").c_str(), nullptr, 10));
+  return static_cast<uint32_t>(
+      std::strtoul(sim::GetSetting("platform_id", "2").c_str(), nullptr, 10));
 }
 
 uint32_t NativeProcessorArchitecture() {

@@ -60,14 +60,14 @@ void RunMsiexec(const os::LaunchRequest& request) {
 
 void InstallWdtf() {
   os::RegKey product;
-  os::RegCreateKey(os::RegRoot::LocalMachine, L"SOFTWARE\\Microsoft\\WDTF", NativeView(),
-                   &product);
+  os::RegCreateKey(os::RegRoot::LocalMachine, L"SOFTWARE\\Microsoft\\WDTF", NativeView(), &product);
   SetString(product, L"ProductName", L"Windows Driver Testing Framework (WDTF) Runtime");
   SetString(product, L"ProductCode", L"{5E3B1A2C-7D4F-4C1B-9E8A-0B6D2F4A8C31}");
   SetString(product, L"ProductVersion", L"8.100.26000");
-  SetString(product, L"InstallToDirectory", L"C:\\Program Files (x86)\\Windows Kits\\8.1\\Testing\\Runtimes\\WDTF\\");
-  for (const wchar_t* name : {L"WDTFActions.1", L"WDTFActions", L"WDTF", L"WDTF.1", L"WDTF2.WDTF",
-                              L"WDTF2.Actions.1"}) {
+  SetString(product, L"InstallToDirectory",
+            L"C:\\Program Files (x86)\\Windows Kits\\8.1\\Testing\\Runtimes\\WDTF\\");
+  for (const wchar_t* name :
+       {L"WDTFActions.1", L"WDTFActions", L"WDTF", L"WDTF.1", L"WDTF2.WDTF", L"WDTF2.Actions.1"}) {
     CreateKey(std::wstring(L"SOFTWARE\\Classes\\") + name);
   }
   CreateKey(L"SOFTWARE\\Classes\\CLSID\\{0D972387-817B-46E7-913F-E9993FF401EB}");

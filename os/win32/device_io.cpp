@@ -24,9 +24,10 @@ Device::~Device() = default;
 bool Device::IsOpen() const { return impl_ != nullptr; }
 void Device::Close() { impl_.reset(); }
 
-Device OpenDevice(const std::wstring& path) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+Device OpenDevice(const std::wstring& path, DeviceSharing sharing) {
+  DWORD share = sharing == DeviceSharing::Shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Device();
   return Device(new DeviceImpl(handle));

@@ -44,12 +44,12 @@ long ScmOpenManager(ServiceHandle* manager) {
 long ScmCreateService(const ServiceHandle& manager, const ServiceSettings& settings,
                       ServiceHandle* service) {
   if (!manager.IsOpen()) return ERROR_INVALID_HANDLE;
-  return Adopt(CreateServiceW(manager.impl()->handle(), settings.name.c_str(),
-                              settings.displayName.c_str(), SERVICE_ALL_ACCESS,
-                              settings.serviceType, settings.startType, settings.errorControl,
-                              settings.binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr,
-                              nullptr),
-               service);
+  return Adopt(
+      CreateServiceW(manager.impl()->handle(), settings.name.c_str(), settings.displayName.c_str(),
+                     SERVICE_ALL_ACCESS, settings.serviceType, settings.startType,
+                     settings.errorControl, settings.binaryPath.c_str(), nullptr, nullptr, nullptr,
+                     nullptr, nullptr),
+      service);
 }
 
 long ScmOpenService(const ServiceHandle& manager, const std::wstring& name,

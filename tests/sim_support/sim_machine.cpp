@@ -3,22 +3,57 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/app_state.h"
 #include "core/launch.h"
 #include "os/sim/internal.h"
 #include "os/sim/machine.h"
+#include "platform/mem_driver.h"
 
 namespace simtest {
 
+namespace {
+
+// Each test's machine folder goes when the next test starts, the last one
+// when the test program ends.
+std::string& CurrentMachineFolder() {
+  // Never destroyed: the exit handler below still needs it.
+  static std::string* folder = new std::string;
+  return *folder;
+}
+
+void RemoveCurrentMachineFolder() {
+  if (!CurrentMachineFolder().empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(CurrentMachineFolder(), ignored);
+  }
+}
+
+}  // namespace
+
 void StartFreshMachine() {
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered) {
+    std::atexit(RemoveCurrentMachineFolder);
+    cleanupRegistered = true;
+  }
+  // Physical-memory driver state belongs to the process: a new machine
+  // starts without an open or failed driver.
+  ClosePhysicalMemoryDriver();
+  RemoveCurrentMachineFolder();
   std::string base = "/tmp/vireo-sim-test-XXXXXX";
   const char* tmp = std::getenv("TMPDIR");
   if (tmp != nullptr && *tmp != '\0') base = std::string(tmp) + "/vireo-sim-test-XXXXXX";
   char* made = mkdtemp(&base[0]);
   ASSERT_NE(made, nullptr);
+  CurrentMachineFolder() = made;
   sim::UseDirectory(made);
+  StartNewProcess();
+}
+
+void StartNewProcess() {
   sim::TrapProcessExit(true);
   AppState.LogStream.Close();
   AppState.LogFileName[0] = L'\0';

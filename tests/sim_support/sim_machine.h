@@ -11,6 +11,10 @@ namespace simtest {
 // program's process-wide state starts as at process start-up.
 void StartFreshMachine();
 
+// The program's process-wide record as a new start of the program finds it,
+// on the same machine: for tests that start the program more than once.
+void StartNewProcess();
+
 // The content of a file on the simulated machine ("" when missing).
 std::string ReadMachineFile(const std::wstring& windowsPath);
 

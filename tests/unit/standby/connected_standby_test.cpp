@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "devices/device_lists.h"
+#include "os/clock.h"
 #include "os/files.h"
 #include "os/sim/machine.h"
 #include "sleep/scenarios.h"
@@ -156,27 +157,44 @@ TEST_F(ConnectedStandbyTest, VerdictsFollowThePlanAndTheFailCount) {
 }
 
 TEST_F(ConnectedStandbyTest, AStandbyOutsideTheWindowEndsTheTest) {
+  // The standby starts on a whole second of the tick count: it lasts the
+  // requested 60 seconds plus the overshoot.
   const struct {
+    const char* description;
     const char* plan;
-    const char* message;
+    const char* overshootMs;
+    int64_t exit;
+    const char* ending;
   } kCases[] = {
-      {"short\n", "! CS period is too short, maybe wake up manually, exiting...\n"},
-      {"long\n", "! CS period is too long, maybe can't wake up from system, exiting...\n"},
+      {"woken early", "short\n", "2000", 0xFFFFFFFF,
+       "! CS period is too short, maybe wake up manually, exiting...\n"},
+      {"exactly SleepTime", "reached\n", "0", 0xFFFFFFFF,
+       "! CS period is too short, maybe wake up manually, exiting...\n"},
+      {"exactly SleepTime + SleepTolerance", "reached\n", "120000", -1,
+       "Connected standby test complete.\n"},
+      {"a second more", "reached\n", "121000", 0xFFFFFFFF,
+       "! CS period is too long, maybe can't wake up from system, exiting...\n"},
+      {"woken an hour late", "long\n", "2000", 0xFFFFFFFF,
+       "! CS period is too long, maybe can't wake up from system, exiting...\n"},
   };
   for (const auto& testCase : kCases) {
-    SCOPED_TRACE(testCase.plan);
+    SCOPED_TRACE(testCase.description);
     SetUp();
-    sim::SetLocalTime({2014, 6, 30, 9, 30, 0, 0});
     OpenLog(2);
-    config_.Cycle = 3;
+    config_.Cycle = 1;
     sim::SetStandbyPlan(testCase.plan);
-    EXPECT_EQ(Run(), 0xFFFFFFFF);
+    sim::SetSetting(sim::kStandbyOvershootSetting, testCase.overshootMs);
+    ASSERT_EQ(os::TickCount() % 1000, 0u);
+    EXPECT_EQ(Run(), testCase.exit);
     EXPECT_EQ(Story(sim::ConsoleTranscript()),
               std::string("Entering Connected standby, Count = 1\nExiting Connected standby\n") +
-                  testCase.message);
-    EXPECT_FALSE(AppState.LogEnabled());
-    EXPECT_EQ(CountLaunches(L"TaskScheduler.exe"), 1);  // AbortTest removed the logon task
-    EXPECT_NE(sim::ConsoleTranscript().find("exiting...\n{normal}"), std::string::npos);
+                  testCase.ending);
+    if (testCase.exit == 0xFFFFFFFF) {
+      EXPECT_FALSE(AppState.LogEnabled());
+      EXPECT_EQ(CountLaunches(L"TaskScheduler.exe"), 1);  // AbortTest removed the logon task
+      EXPECT_NE(sim::ConsoleTranscript().find("exiting...\n{normal}"), std::string::npos);
+    }
+    CloseLog();
   }
 }
 

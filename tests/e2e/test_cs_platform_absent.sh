@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# What Wine lacks of a connected-standby platform: the physical-memory driver
+# cannot be started (its file is no driver), and WDTF's COM class is not
+# registered. Each failure is reported, the standby counts as failed, and the
+# run ends normally with no service left behind.
+. "$(dirname "$0")/lib.sh"
+
+reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
+for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
+  reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
+done
+place_standin pwrtestx64.exe
+printf 'sleep 1500\n' >"$PROG_UNIX/pwrtestx64.exe.action"
+echo "not a driver" >"$PROG_UNIX/MemDriverx64.sys"
+
+# The counters: the service is created, cannot start and is removed again;
+# the failed opening is kept, so the reading after the standby fails at once.
+run_vireo /cs /skip /nochk -c 1 -p 1 -n 0
+expect_exit 0x00000000
+[ "$(grep -c '^Initialize Fail $' <<<"$OUT")" -eq 2 ] || fail "not two Initialize Fail:"$'\n'"$OUT"
+expect_out "Not enter Connected standby"
+expect_out "Connected standby test complete."
+if reg_key_exists 'HKLM\System\CurrentControlSet\Services\MemDriver'; then
+  fail "the MemDriver service was left behind"
+fi
+
+# WDTF's standby: the class is not registered, so no standby is made.
+run_vireo /cs /api /np /skip /nochk -c 1 -p 1 -n 0
+expect_exit 0x00000000
+expect_out "ERROR pWDTF.CoCreateInstance(__uuidof(WDTF2)) 0x80040154 "
+expect_out "Can't get CS result"
+expect_out "Not enter Connected standby"
+expect_out "Connected standby test complete."
+echo "ok"

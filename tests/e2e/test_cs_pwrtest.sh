@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Two connected standbys through a stand-in pwrtest, judged from the result
+# file it leaves (/np), with a device check after each; WDTF is installed, so
+# the run goes ahead, and ends with its start and end times.
+. "$(dirname "$0")/lib.sh"
+
+# WDTF as its installer leaves it, in the native (64-bit) view.
+reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
+for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
+  reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
+done
+
+# IsWow64 is 1 in the 64-bit prefix: the x64 pwrtest is the one started. It
+# takes a little over the standby length and leaves its result file.
+place_standin pwrtestx64.exe
+place_standin TaskScheduler.exe
+printf '<?xml version="1.0"?>\r\n<PwrTestLog>\r\n  <State Index="3" SuccessCount="1" FailCount="0" />\r\n</PwrTestLog>\r\n' \
+  >"$PROG_UNIX/result.xml"
+printf 'sleep 2500\ncopy %s\\result.xml|%s\\pwrtestlog.xml\n' "$PROG_WIN" "$PROG_WIN" \
+  >"$PROG_UNIX/pwrtestx64.exe.action"
+
+run_vireo /cs /np /skip -c 2 -p 1 -n 2 -d 0
+expect_exit 0x00000000
+expect_out "Checking if WDTF installed..."
+expect_out "ProductName: WDTF Runtime"
+expect_out "WDTF has installed."
+for count in 1 2; do
+  grep -qE $'^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\tEntering Connected standby, Count = '"$count"'$' <<<"$OUT" ||
+    fail "no Entering line for cycle $count:"$'\n'"$OUT"
+done
+[ "$(grep -c $'\tExiting Connected standby$' <<<"$OUT")" -eq 2 ] || fail "not two Exiting lines:"$'\n'"$OUT"
+[ "$(grep -c '^CS mode entered$' <<<"$OUT")" -eq 2 ] || fail "not two verdicts from the result file"
+[ "$(grep -c '^Checking device lists\.$' <<<"$OUT")" -eq 2 ] || fail "not two device checks"
+expect_out "Connected standby test complete."
+grep -qE '^Start at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$' <<<"$OUT" || fail "no Start line"
+grep -qE '^End at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$' <<<"$OUT" || fail "no End line"
+if grep -qF "Not enter Connected standby" <<<"$OUT"; then fail "a standby judged failed:"$'\n'"$OUT"; fi
+
+calls=$(tr -d '\r' <"$PROG_UNIX/standin_calls.txt")
+[ "$(grep -cE '^pwrtestx64\.exe\|C:\\vireo-e2e\\test_cs_pwrtest\\?\|/cs /c:1 /d:0 /p:1$' <<<"$calls")" -eq 2 ] ||
+  fail "pwrtest not started twice in the program directory: $calls"
+grep -qF $'\tEntering Connected standby, Count = 2\r' "$(the_log)" || fail "cycle not logged"
+echo "ok"
