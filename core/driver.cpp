@@ -138,7 +138,9 @@ int VireoMain(int argumentCount, wchar_t** arguments) {
 
   if (config.RebootEnabled == 1) {
     RunRebootTest(config, testCount);
-    if (testCount == config.Cycle) {
+    // The scenario's own test: a count at or past Cycle requested no restart.
+    bool complete = testCount >= config.Cycle;
+    if (complete) {
       RemoveSavedTest();
       if (config.S5Enabled == 0) {
         LogLine("\nReboot test complete. Press Enter to exit.\n");
@@ -148,14 +150,17 @@ int VireoMain(int argumentCount, wchar_t** arguments) {
       }
     }
     WaitSeconds(3);
-    // An S5 test in the same run starts from its first cycle.
+    // An S5 test in the same run starts from its first cycle, and only once
+    // the reboot test is complete: a restart that is slow to end this
+    // process must not find the S5 test saving over the reboot test's state.
+    if (!complete) config.S5Enabled = 0;
     config.RebootEnabled = 0;
     testCount = 0;
   }
 
   if (config.S5Enabled == 1) {
     RunShutdownTest(config, testCount);
-    if (testCount == config.Cycle) {
+    if (testCount >= config.Cycle) {
       RemoveSavedTest();
       LogLine("\nS5 test complete. Press Enter to exit.\n");
       WaitForEnter();

@@ -1,12 +1,11 @@
 #include "state/power_actions.h"
 
 #include "core/app_state.h"
-#include "core/external_tools.h"
 #include "core/log.h"
-#include "core/wait.h"
 #include "os/console.h"
 #include "os/power.h"
 #include "os/process.h"
+#include "state/restart_cycle.h"
 #include "state/test_state.h"
 
 namespace {
@@ -63,10 +62,7 @@ void RebootSystem() {
 
 void ShutdownSystem(const TestConfig& config, int32_t testCount) {
   if (!EnableShutdownPrivilege()) EndTest();
-  LogLine("Will Shutdown in 5 seconds\n");
-  WaitSeconds(5);
-  SaveTestState(config, testCount);
-  if (testCount == 1) RunTool(Tool::TaskAdd, os::ModuleFileName());
+  HandOverToNextLifetime(config, testCount, "Will Shutdown in 5 seconds\n");
   if (os::ExitWindows(kForcedShutdown, kShutdownReason)) return;
   LogRed("Can not shutdown system. Press Enter to exit.\n");
   CloseLog();

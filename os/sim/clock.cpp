@@ -8,6 +8,7 @@
 
 #include "os/sim/internal.h"
 #include "os/sim/machine.h"
+#include "os/sim/restarts.h"
 
 namespace sim {
 namespace {
@@ -93,10 +94,14 @@ uint64_t MsSinceBoot() {
 }
 
 void AdvanceMs(uint64_t milliseconds) {
-  std::lock_guard<std::mutex> lock(clockMutex);
-  LoadLocked();
-  clock.nowMs += milliseconds;
-  StoreLocked();
+  {
+    std::lock_guard<std::mutex> lock(clockMutex);
+    LoadLocked();
+    clock.nowMs += milliseconds;
+    StoreLocked();
+  }
+  // A restart that shutdown.exe scheduled begins once its moment has come.
+  GoDownIfDue();
 }
 
 void SetLocalTime(const os::LocalTime& time) {

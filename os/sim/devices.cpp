@@ -16,7 +16,8 @@ constexpr char kDevicesHeader[] =
     "# Present devices of the simulated machine, in enumeration order (UTF-8).\n"
     "# \"[device]\" starts a device; each property follows as key=value:\n"
     "#   class=, description=, hardware_id= (one line per id, the first first),\n"
-    "#   problem=N (nonzero: the node has problem N), status=unreadable.\n"
+    "#   problem=N (nonzero: the node has problem N), status=unreadable,\n"
+    "#   instance_id= (the device instance id, enumerator first).\n"
     "# A property without its line cannot be read.\n";
 
 std::string DevicesPath() { return Directory() + "/devices.txt"; }
@@ -54,6 +55,8 @@ std::vector<SimDevice> ParseDevices(const std::string& text) {
       device.problem = static_cast<uint32_t>(std::strtoul(line.c_str() + equals + 1, nullptr, 0));
     } else if (key == "status" && value == L"unreadable") {
       device.statusReadable = false;
+    } else if (key == "instance_id") {
+      device.instanceId = value;
     }
   }
   return devices;
@@ -70,6 +73,7 @@ std::string FormatDevices(const std::vector<SimDevice>& devices) {
     }
     if (device.problem != 0) text += "problem=" + std::to_string(device.problem) + "\n";
     if (!device.statusReadable) text += "status=unreadable\n";
+    if (!device.instanceId.empty()) text += "instance_id=" + Utf8(device.instanceId) + "\n";
   }
   return text;
 }

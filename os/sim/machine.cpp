@@ -96,8 +96,17 @@ void ForgetCachedState() {
 void UseDirectory(const std::string& directory) {
   DirectoryStorage() = Absolute(directory);
   MakeDirectories(DirectoryStorage());
-  MakeDirectories(DirectoryStorage() + "/drive/c/Windows/System32");
+  const std::string system32 = DirectoryStorage() + "/drive/c/Windows/System32";
+  struct stat info;
+  bool newMachine = stat(system32.c_str(), &info) != 0;
+  MakeDirectories(system32);
   ForgetCachedState();
+  // Windows' own programs come with a new machine; a test that takes one
+  // away keeps it away for the processes that follow.
+  if (newMachine) {
+    PlaceFile(L"C:\\Windows\\System32\\shutdown.exe");
+    PlaceFile(L"C:\\Windows\\System32\\msiexec.exe");
+  }
   // The running program is a file on its machine.
   std::wstring module = os::ModuleFileName();
   if (!os::FileExists(module)) PlaceFile(module);

@@ -92,10 +92,12 @@ uint32_t LastExitCode();
 //   hardware_id=USB\ROOT_HUB20
 //   problem=28
 //   status=unreadable
+//   instance_id=USB\ROOT_HUB20\4&1B3C5A6&0
 // Everything after "=" is the value. One hardware_id line per id, the first
 // first; problem (optional) gives the node that problem; status=unreadable
 // (optional) makes the node status unreadable; a property whose line is
-// missing cannot be read. No file: no devices.
+// missing cannot be read. instance_id (optional) is the device instance id,
+// whose first part is the enumerator's name. No file: no devices.
 struct SimDevice {
   std::wstring className;
   std::wstring description;
@@ -107,6 +109,8 @@ struct SimDevice {
   bool descriptionReadable = true;
   bool hardwareIdsReadable = true;
   bool statusReadable = true;
+  // Empty: the instance id (and the enumerator's name) cannot be read.
+  std::wstring instanceId = std::wstring();
 };
 void SetDevices(const std::vector<SimDevice>& devices);
 std::vector<SimDevice> Devices();
@@ -120,7 +124,8 @@ void SetDeviceSetError(uint32_t error);
 // comma-separated; default "SeShutdownPrivilege"), "token" ("unopenable": the
 // process token cannot be opened), "power_actions" ("refused": the system
 // refuses every restart, shutdown and sleep), "hibernation_seconds" (how long
-// a hibernation or standby lasts before the machine resumes; default 60).
+// a hibernation or standby lasts before the machine resumes when no wake
+// timer wakes it first; default 60; see os/sim/power_platform.h).
 namespace sim {
 
 // Each request to the power API in order, for example

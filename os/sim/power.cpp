@@ -12,6 +12,8 @@
 #include "os/process.h"
 #include "os/sim/internal.h"
 #include "os/sim/machine.h"
+#include "os/sim/power_platform.h"
+#include "os/sim/restarts.h"
 
 namespace sim {
 namespace {
@@ -51,7 +53,7 @@ void AppendLine(const std::string& fileName, const std::string& line) {
 
 void RecordPowerRequest(const std::string& line) { AppendLine("power_requests.txt", line); }
 
-// How long the machine stays asleep, in whole seconds.
+// How long the machine stays asleep when no wake timer wakes it.
 uint64_t SleepLengthMs() {
   return std::strtoull(GetSetting("hibernation_seconds", "60").c_str(), nullptr, 10) * 1000;
 }
@@ -86,7 +88,8 @@ bool ExitWindows(uint32_t flags, uint32_t reason) {
   sim::RecordPowerRequest(line);
   if (sim::GetSetting("power_actions", "") == "refused") return false;
   // The machine goes down at once and takes the process with it.
-  os::ExitProcess(sim::kEndedByShutdown);
+  constexpr uint32_t kEwxReboot = 2;
+  sim::GoDown((flags & kEwxReboot) != 0 ? sim::Down::Restart : sim::Down::PowerOff);
 }
 
 bool SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) {
@@ -95,7 +98,7 @@ bool SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) {
                 hibernate ? 1 : 0, force ? 1 : 0, disableWakeEvents ? 1 : 0);
   sim::RecordPowerRequest(line);
   if (sim::GetSetting("power_actions", "") == "refused") return false;
-  sim::AdvanceMs(sim::SleepLengthMs());
+  sim::SleepUntilWoken(sim::SleepLengthMs(), !disableWakeEvents);
   return true;
 }
 
@@ -105,7 +108,7 @@ bool SetSystemPowerState(bool suspend, bool force) {
                 force ? 1 : 0);
   sim::RecordPowerRequest(line);
   if (sim::GetSetting("power_actions", "") == "refused") return false;
-  sim::AdvanceMs(sim::SleepLengthMs());
+  sim::SleepUntilWoken(sim::SleepLengthMs(), true);
   return true;
 }
 

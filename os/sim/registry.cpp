@@ -15,6 +15,7 @@
 #include "os/process.h"
 #include "os/sim/internal.h"
 #include "os/sim/machine.h"
+#include "os/sim/restarts.h"
 
 namespace os {
 
@@ -146,8 +147,10 @@ long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, con
   std::string stored(4, '\0');
   for (int i = 0; i < 4; ++i) stored[i] = static_cast<char>((type >> (8 * i)) & 0xFF);
   if (size > 0) stored.append(static_cast<const char*>(data), size);
-  return sim::WriteHostFileAtomically(ValuePath(key, name), stored) ? kErrorSuccess
-                                                                    : kErrorAccessDenied;
+  if (!sim::WriteHostFileAtomically(ValuePath(key, name), stored)) return kErrorAccessDenied;
+  // A power loss injected in the middle of a run of writes strikes here.
+  sim::CountRegistryWrite();
+  return kErrorSuccess;
 }
 
 namespace {

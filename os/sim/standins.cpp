@@ -1,6 +1,8 @@
 // The outside programs and devices that the simulator ships stand-ins for.
 #include "os/sim/connected_standby.h"
 #include "os/sim/internal.h"
+#include "os/sim/power_platform.h"
+#include "os/sim/restarts.h"
 
 namespace sim {
 
@@ -8,6 +10,8 @@ void RegisterBuiltins() {
   RegisterPwrtestStandIn();
   RegisterWdtfInstallerStandIn();
   RegisterMemDriverDevice();
+  RegisterAcpiControlDevice();
+  RegisterRestartStandIns();
 }
 
 }  // namespace sim

@@ -50,6 +50,8 @@ TEST_F(LaunchTest, ToolsStartAsTheTableSays) {
   sim::PlaceFile(L"C:\\Vireo\\pwrtestx86.exe");
   sim::PlaceFile(L"C:\\Windows\\System32\\shutdown.exe");
   sim::PlaceFile(L"C:\\Windows\\System32\\msiexec.exe");
+  // Only the start is looked at here: the machine stays up.
+  sim::RegisterStandIn(L"shutdown.exe", [](const os::LaunchRequest&) {});
 
   AppState.IsWow64 = 1;
   EXPECT_EQ(RunTool(Tool::TaskAdd, L"C:\\Program Files\\Vireo\\Vireo.exe"), 1);

@@ -1,0 +1,13 @@
+// The system's last error code of the calling thread, for the failures
+// whose seam call reports only that it failed.
+#pragma once
+
+#include <cstdint>
+
+namespace os {
+
+// GetLastError: read it straight after the failed call, before anything
+// else can overwrite it.
+uint32_t LastError();
+
+}  // namespace os

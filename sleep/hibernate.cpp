@@ -1,0 +1,85 @@
+#include "sleep/hibernate.h"
+
+#include <algorithm>
+
+#include "core/device_rescan.h"
+#include "core/external_tools.h"
+#include "core/log.h"
+#include "core/wait.h"
+#include "devices/device_lists.h"
+#include "os/clock.h"
+#include "os/last_error.h"
+#include "os/wake_timer.h"
+#include "sleep/cycle_judgement.h"
+#include "sleep/dated_line.h"
+#include "sleep/scenarios.h"
+#include "state/power_actions.h"
+
+namespace {
+
+constexpr int64_t kHundredNanosecondsPerSecond = 10000000;
+constexpr uint8_t kHibernate = 0;
+
+// False when the scenario ends here.
+bool CheckDevicesAfterResume(const TestConfig& config) {
+  LogLine("Checking device lists.\n");
+  WaitSeconds(config.DelayTime);
+  if (config.RescanEnabled == 1) RescanForHardwareChanges();
+  WriteCheckedDeviceList();
+  if (CheckDeviceList()) return true;
+  LogRed("Checking device lists failed.\n");
+  if (config.CheckDeviceFailContinue != 1) return false;
+  LogRed("Continue test....\n");
+  return true;
+}
+
+}  // namespace
+
+int64_t HibernationDueTime(int32_t sleepSeconds) {
+  // A due time of zero or in the past fires before the machine is down and
+  // wakes nothing: the machine would sleep until someone came by.
+  int32_t seconds = std::clamp<int32_t>(sleepSeconds, 1, kLongestWaitSeconds);
+  return -static_cast<int64_t>(seconds) * kHundredNanosecondsPerSecond;
+}
+
+void WaitWithWakeTimer(int64_t dueTime) {
+  os::WakeTimer timer = os::CreateWakeTimer();
+  if (!timer.IsOpen()) {
+    LogRed("CreateWaitableTimer failed (%d)\n", os::LastError());
+    return;
+  }
+  LogLine("Waiting for %ld seconds...\n", dueTime / -kHundredNanosecondsPerSecond);
+  if (!os::ArmWakeTimer(timer, dueTime)) {
+    LogRed("SetWaitableTimer failed (%d)\n", os::LastError());
+    return;
+  }
+  HibernateSystem(kHibernate);
+  if (os::WaitForWakeTimer(timer)) {
+    LogLine("Timer was signaled.\n");
+  } else {
+    LogRed("WaitForSingleObject failed (%d)\n", os::LastError());
+  }
+  os::SetThreadExecutionState(os::kEsSystemRequired | os::kEsDisplayRequired);
+}
+
+void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
+  for (int32_t cycle = 1; cycle <= config.Cycle; ++cycle) {
+    LogLine("%s\tEntering S4, Count = %d\n", DateTimeStamp(), cycle);
+    if (config.UseShutdown == 1) {
+      LogLine("Hibernate the local computer.\n");
+      RunTool(Tool::ShutdownHibernate);
+    } else {
+      WaitWithWakeTimer(HibernationDueTime(config.SleepTime));
+    }
+    LogLine("%s\tExiting S4\n", DateTimeStamp());
+
+    if (config.CheckDeviceEnabled == 1 && !CheckDevicesAfterResume(config)) return;
+
+    // A spent time budget ends the test with the same words as the last cycle.
+    if (cycle == config.Cycle || TimeBudgetSpent(startTick, os::TickCount(), config.TotalMinutes)) {
+      LogLine("S4 test complete.\n");
+      return;
+    }
+    WaitSeconds(AwakeSeconds(config));
+  }
+}

@@ -1,0 +1,28 @@
+// What the reboot and S5 cycles share: the device check after a restart,
+// the time the machine stays up before the next one, and the hand-over to
+// the next process lifetime (the saved state and the logon start).
+#pragma once
+
+#include <cstdint>
+
+#include "core/test_config.h"
+
+// Compares the devices with the reference list after a restart. A failed
+// check ends the test and the process unless CheckDeviceFailContinue is 1.
+void CheckDevicesAfterRestart(const TestConfig& config);
+
+// How long the machine stays up before the next restart: NonSleepTime, of
+// which the device check has already waited DelayTime.
+int32_t SecondsBeforeNextRestart(const TestConfig& config);
+
+// How every lifetime of a restart-driven test begins: the device check
+// after the previous restart, the end of the test once testCount has reached
+// Cycle, and the stay before the next restart, announced with stayMessage
+// (a "%u" for the seconds). False when the test is complete; else *count is
+// the number of the restart to come.
+bool PrepareNextRestart(const TestConfig& config, int32_t testCount, const char* stayMessage,
+                        int32_t* count);
+
+// The notice and its 5 seconds, the saved state for restart number count,
+// and before the first restart of a test this program's start at logon.
+void HandOverToNextLifetime(const TestConfig& config, int32_t count, const char* notice);

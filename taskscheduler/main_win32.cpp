@@ -1,0 +1,54 @@
+// TaskScheduler.exe: registers and removes the tasks that carry Vireo's
+// reboot and S5 tests across restarts. Vireo starts it hidden and never
+// reads its exit code; the text is for someone running it by hand.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+
+#include "taskscheduler/com_task_store_win32.h"
+#include "taskscheduler/command_line.h"
+#include "taskscheduler/registration.h"
+
+namespace {
+
+void Print(const std::wstring& text) {
+  UINT codePage = GetConsoleOutputCP();
+  int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                 0, nullptr, nullptr);
+  if (size <= 0) return;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                      nullptr, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int wmain() {
+  using namespace taskscheduler;
+  Request request = ParseArguments(ArgumentsOf(GetCommandLineW()));
+
+  HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  if (FAILED(hr)) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"CoInitializeEx failed with 0x%08lX.\n",
+                  static_cast<unsigned long>(hr));
+    Print(text);
+    return kExitFailed;
+  }
+  // The Task Scheduler service impersonates its caller to check its rights.
+  CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
+                       RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+
+  RunResult result;
+  {
+    ComTaskStore store;
+    result = RunRequest(request, store);
+  }
+  CoUninitialize();
+  Print(result.text);
+  return result.exitCode;
+}

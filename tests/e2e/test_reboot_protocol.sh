@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A reboot test across its restarts with the real programs. shutdown.exe and
+# TaskScheduler.exe are recording stand-ins, so nothing restarts: Vireo ends
+# by itself after its waits, and the test plays the machine's part: it runs
+# VireoCheck.exe (the boot) and then Vireo.exe without arguments (the logon
+# task) until the test is complete. The state lives in the native registry
+# view only, and nothing of the test is left at the end.
+. "$(dirname "$0")/lib.sh"
+
+cp "$VIREO_BIN/VireoCheck.exe" "$PROG_UNIX/"
+place_standin TaskScheduler.exe
+
+# The prefix's own shutdown.exe is put back afterwards.
+shutdown_exe="$SYSTEM_UNIX/shutdown.exe"
+shutdown_backup="$SYSTEM_UNIX/shutdown.exe.vireo-e2e"
+shutdown_calls="$SYSTEM_UNIX/standin_calls.txt"
+cleanup() {
+  if [ -f "$shutdown_backup" ]; then
+    mv -f "$shutdown_backup" "$shutdown_exe"
+  else
+    rm -f "$shutdown_exe"
+  fi
+  rm -f "$shutdown_calls"
+  reg64 delete "$STATE_KEY" /f >/dev/null || true
+  reg32 delete "$STATE_KEY" /f >/dev/null || true
+}
+trap cleanup EXIT
+[ -f "$shutdown_exe" ] && [ ! -f "$shutdown_backup" ] && mv "$shutdown_exe" "$shutdown_backup"
+place_standin shutdown.exe "$SYSTEM_UNIX"
+reg64 delete "$STATE_KEY" /f >/dev/null || true
+
+calls() {  # FILE NAME: the parameters of each recorded start of NAME
+  tr -d '\r' <"$1" | sed -n "s/^$2|[^|]*|//p"
+}
+
+dword() {  # VALUE: a value of the state key in the native view, in decimal
+  local hex
+  hex=$(reg64 query "$STATE_KEY" /v "$1" | sed -n "s/.*$1 *REG_DWORD *0x//p")
+  [ -n "$hex" ] || fail "no $1 in the native view"
+  echo $((16#$hex))
+}
+
+# reboot_test ARG...: a two-cycle reboot test from its command line to its end.
+reboot_test() {
+  rm -f "$PROG_UNIX"/Vireo_*.log "$PROG_UNIX/standin_calls.txt" "$shutdown_calls"
+  run_vireo "$@"
+  expect_exit 0x00000000
+  local starts=1
+  while reg_key_exists "$STATE_KEY" 64; do
+    [ "$starts" -le 2 ] || fail "the test goes on after $starts starts"
+    ! reg_key_exists "$STATE_KEY" 32 || fail "the state is in the 32-bit view"
+    [ "$(dword TestCount)" -eq "$starts" ] ||
+      fail "TestCount $(dword TestCount) after $starts starts"
+    run_program "$PROG_WIN\\VireoCheck.exe"
+    expect_exit 0x00000000
+    [ "$(dword RebootCount)" -eq "$starts" ] || fail "the boot was not counted"
+    run_vireo
+    expect_exit 0x00000000
+    starts=$((starts + 1))
+  done
+  [ "$starts" -eq 3 ] || fail "the test ended after $starts starts:"$'\n'"$OUT"
+  expect_out "Reboot test complete. Press Enter to exit."
+
+  [ "$(calls "$shutdown_calls" shutdown.exe)" = $'/r /t 1\n/r /t 1' ] ||
+    fail "shutdown.exe was started with: $(calls "$shutdown_calls" shutdown.exe)"
+  [ "$(calls "$PROG_UNIX/standin_calls.txt" TaskScheduler.exe)" = \
+    "/ADD $PROG_WIN\\Vireo.exe"$'\n/remove' ] ||
+    fail "TaskScheduler.exe was started with:" \
+      "$(calls "$PROG_UNIX/standin_calls.txt" TaskScheduler.exe)"
+
+  local log
+  log=$(the_log)
+  # Each resumed start adds a time stamp alone on its line before the banner.
+  [ "$(awk '/\] VESK Aging Tool/ && prev ~ /^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.log\] \r$/ { n++ }
+            { prev = $0 } END { print n + 0 }' "$log")" -eq 2 ] ||
+    fail "the log was not resumed twice:"$'\n'"$(cat "$log")"
+  grep -qF $'\tRebooting..., Count = 1\r' "$log" || fail "no first restart in the log"
+  grep -qF $'\tRebooting..., Count = 2\r' "$log" || fail "no second restart in the log"
+  ! grep -qF 'Count = 3' "$log" || fail "a third restart was asked for"
+}
+
+reboot_test /r -c 2 /nochk -n 3
+reboot_test /r -c 2 -n 4 -d 2
+grep -qF 'Check device list OK!' "$(the_log)" || fail "the devices were not checked after a restart"
+echo "ok"

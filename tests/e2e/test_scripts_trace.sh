@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The trace scripts of WPA\: the toolkit's installation from the operator's
+# package, copy.bat, the xperf commands of trace_start.cmd and of the two
+# end scripts (a stand-in xperf.exe records them), del.bat; and all of them
+# run by Vireo /onlytrace, which finds them where copy.bat put them.
+. "$(dirname "$0")/lib.sh"
+
+SCRIPTS="$VIREO_BIN/package-files/WPA"
+WPA_UNIX="$PROG_UNIX/WPA"
+WPA_WIN="$PROG_WIN\\WPA"
+# Where a 32-bit program finds the toolkit on 64-bit Windows.
+TOOLKIT_WIN='C:\Program Files (x86)\Windows Kits\8.1\Windows Performance Toolkit'
+TOOLKIT_UNIX="$WINEPREFIX/drive_c/Program Files (x86)/Windows Kits/8.1/Windows Performance Toolkit"
+TRACES_UNIX="$WINEPREFIX/drive_c/VireoTraces"
+TRACE_SCRIPTS=(trace_start.cmd trace_end_ok.cmd trace_end_fail.cmd)
+
+cleanup() {
+  rm -rf "$TRACES_UNIX"
+  for file in "${TRACE_SCRIPTS[@]}" xperf.exe standin_calls.txt; do rm -f "$TOOLKIT_UNIX/$file"; done
+  rmdir -p "$TOOLKIT_UNIX" 2>/dev/null || true
+}
+trap cleanup EXIT
+cleanup
+mkdir -p "$WPA_UNIX"
+cp "$SCRIPTS"/* "$WPA_UNIX/"
+
+# As Vireo starts a script: LaunchAndWait with its working directory.
+cp "$VIREO_BIN/launch_probe.exe" "$PROG_UNIX/"
+launch_script() {  # DIRECTORY SCRIPT
+  run_program "$PROG_WIN\\launch_probe.exe" "$1" "$2"
+  expect_out "result=1"
+}
+
+xperf_calls() { tr -d '\r' <"$TOOLKIT_UNIX/standin_calls.txt" | cut -d'|' -f3 | sed 's/ *$//'; }
+
+# --- installx64.cmd / installx86.cmd ----------------------------------------
+# msiexec is found in the current folder first: Vireo runs them from WPA\.
+place_standin msiexec.exe "$WPA_UNIX"
+run_program cmd /c "cd /d $WPA_WIN && installx64.cmd"
+expect_exit 0x00000001
+expect_out "No WPTx64*.msi in $WPA_WIN\\"
+[ ! -e "$WPA_UNIX/standin_calls.txt" ] || fail "msiexec ran without a package"
+
+touch "$WPA_UNIX/WPTx64-x86_en-us.msi" "$WPA_UNIX/WPTx86-x86_en-us.msi"
+for arch in x64 x86; do
+  rm -f "$WPA_UNIX/standin_calls.txt"
+  run_program cmd /c "cd /d $WPA_WIN && install$arch.cmd"
+  expect_exit 0x00000000
+  expected="msiexec.exe|$WPA_WIN|/i \"$WPA_WIN\\WPT$arch-x86_en-us.msi\" /qn /norestart /l*v \"$WPA_WIN\\install_wpt_$arch.log\""
+  [ "$(tr -d '\r' <"$WPA_UNIX/standin_calls.txt")" = "$expected" ] ||
+    fail "install$arch.cmd ran: $(cat "$WPA_UNIX/standin_calls.txt")"
+done
+
+# --- copy.bat ---------------------------------------------------------------
+run_program cmd /c "$WPA_WIN\\copy.bat"
+expect_exit 0x00000000
+for script in "${TRACE_SCRIPTS[@]}"; do
+  cmp -s "$SCRIPTS/$script" "$TOOLKIT_UNIX/$script" || fail "$script was not copied into the toolkit folder"
+done
+# An operator may run it from a 64-bit console, whose Program Files is not
+# the one 32-bit Vireo looks in.
+rm -f "${TRACE_SCRIPTS[@]/#/$TOOLKIT_UNIX/}"
+run_program 'C:\windows\sysnative\cmd.exe' /c "$WPA_WIN\\copy.bat"
+expect_exit 0x00000000
+for script in "${TRACE_SCRIPTS[@]}"; do
+  [ -f "$TOOLKIT_UNIX/$script" ] || fail "from a 64-bit console, $script went elsewhere"
+done
+[ ! -e "$WINEPREFIX/drive_c/Program Files/Windows Kits/8.1" ] || fail "copy.bat wrote to the 64-bit Program Files"
+
+# --- trace_start.cmd, trace_end_ok.cmd, trace_end_fail.cmd -------------------
+place_standin xperf.exe "$TOOLKIT_UNIX"
+launch_script "$TOOLKIT_WIN" trace_start.cmd
+[ -d "$TRACES_UNIX" ] || fail "trace_start.cmd made no traces folder"
+start=$(xperf_calls | tail -n 1)
+for part in "-on PROC_THREAD+LOADER+POWER+IDLE_STATES+INTERRUPT+DPC+" \
+            "-f \"C:\\VireoTraces\\kernel.etl\" -filemode circular -maxfile 256" \
+            "-start VireoPower -on Microsoft-Windows-Kernel-Power+Microsoft-Windows-Kernel-Processor-Power+" \
+            "-f \"C:\\VireoTraces\\power.etl\" -filemode circular -maxfile 64"; do
+  grep -qF -- "$part" <<<"$start" || fail "trace_start.cmd lacks '$part': $start"
+done
+# A capture left over from an interrupted cycle is stopped first.
+[ "$(xperf_calls | head -n 2 | tr '\n' ';')" = "-stop VireoPower;-stop;" ] ||
+  fail "trace_start.cmd stopped no earlier capture: $(xperf_calls)"
+
+stop_pattern() { printf -- '-stop VireoPower -stop -d "C:\\\\VireoTraces\\\\(Vireo_%s_[0-9]{8}_[0-9]{6}\\.etl)"' "$1"; }
+launch_script "$TOOLKIT_WIN" trace_end_ok.cmd
+ok_trace=$(xperf_calls | tail -n 1 | sed -En "s/^$(stop_pattern ok)\$/\\1/p")
+[ -n "$ok_trace" ] || fail "trace_end_ok.cmd ran: $(xperf_calls | tail -n 1)"
+[ "$(tr -d '\r' <"$TRACES_UNIX/last_ok.txt")" = "$ok_trace" ] || fail "last_ok.txt does not name $ok_trace"
+
+launch_script "$TOOLKIT_WIN" trace_end_fail.cmd
+fail_trace=$(xperf_calls | tail -n 1 | sed -En "s/^$(stop_pattern fail)\$/\\1/p")
+[ -n "$fail_trace" ] || fail "trace_end_fail.cmd ran: $(xperf_calls | tail -n 1)"
+[ "$(tr -d '\r' <"$TRACES_UNIX/last_ok.txt")" = "$ok_trace" ] || fail "trace_end_fail.cmd changed last_ok.txt"
+
+# --- del.bat ----------------------------------------------------------------
+# The merged files xperf would have written, and an older good trace.
+touch "$TRACES_UNIX/$ok_trace" "$TRACES_UNIX/$fail_trace" "$TRACES_UNIX/Vireo_ok_20140101_080000.etl"
+run_program cmd /c "$WPA_WIN\\del.bat"
+expect_exit 0x00000000
+[ ! -e "$TRACES_UNIX/$ok_trace" ] || fail "del.bat left $ok_trace"
+[ -e "$TRACES_UNIX/$fail_trace" ] || fail "del.bat removed the failed cycle's trace"
+[ -e "$TRACES_UNIX/Vireo_ok_20140101_080000.etl" ] || fail "del.bat removed an older trace"
+run_program cmd /c "$WPA_WIN\\del.bat"
+expect_exit 0x00000000
+[ -e "$TRACES_UNIX/Vireo_ok_20140101_080000.etl" ] || fail "a second del.bat removed another trace"
+
+# --- all of it run by Vireo /onlytrace ----------------------------------------
+# No toolkit yet: the stand-in installer "installs" xperf.exe (the folder is
+# made beforehand, as the stand-in only copies a file).
+cleanup
+mkdir -p "$TOOLKIT_UNIX"
+rm -f "$WPA_UNIX/standin_calls.txt"
+printf 'copy %s|%s\n' "$WPA_WIN\\msiexec.exe" "$TOOLKIT_WIN\\xperf.exe" >"$WPA_UNIX/msiexec.exe.action"
+run_vireo /onlytrace
+expect_exit 0x00000000
+expect_out "WPA not installed, try to install..."
+expect_out "Install WPA successfully."
+expect_out "Copy trace log command files."
+grep -qF "msiexec.exe|$WPA_WIN|/i \"$WPA_WIN\\WPTx64-x86_en-us.msi\"" "$WPA_UNIX/standin_calls.txt" ||
+  fail "Vireo's install did not reach msiexec: $(cat "$WPA_UNIX/standin_calls.txt" 2>/dev/null)"
+for script in "${TRACE_SCRIPTS[@]}"; do
+  [ -f "$TOOLKIT_UNIX/$script" ] || fail "$script is not where Vireo runs it"
+done
+xperf_calls | grep -qF -- "-on PROC_THREAD+" || fail "Vireo's trace_start.cmd started no capture: $(xperf_calls)"
+xperf_calls | tail -n 1 | grep -Eq -- "^$(stop_pattern '(ok|fail)')\$" ||
+  fail "Vireo's end script did not stop the capture: $(xperf_calls)"
+echo "ok"
