@@ -32,6 +32,7 @@
 #include "os/process.h"
 #include "os/sim/boot_runner/boot_loop.h"
 #include "os/sim/machine.h"
+#include "os/sim/power_platform.h"
 
 extern char** environ;
 
@@ -97,6 +98,18 @@ int Usage() {
 
 }  // namespace
 
+const wchar_t* const kToolFolder[] = {
+    L"TaskScheduler.exe",
+    L"ClearLog.bat",
+    L"devconx86.exe",
+    L"pwrtestx86.exe",
+    L"pwrtestx64.exe",
+    L"MemDriver.sys",
+    L"MemDriverx64.sys",
+    L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x86_en-us.msi",
+    L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi",
+};
+
 int main(int argc, char** argv) {
   sim::BootInjections injections;
   int maxBoots = 10000;
@@ -131,10 +144,26 @@ int main(int argc, char** argv) {
 
   // The programs share the machine this runner uses.
   setenv("VIREO_SIM_DIR", sim::Directory().c_str(), 1);
-  // The tool folder as it is shipped: the logon task program beside Vireo.
+  // The tool folder as a lab engineer sets it up: the package, and the
+  // outside tools placed beside it. A file removed on purpose stays away
+  // only as long as the machine is not stocked again, so only missing files
+  // are placed.
   std::wstring module = os::ModuleFileName();
-  std::wstring taskScheduler = module.substr(0, module.rfind(L'\\') + 1) + L"TaskScheduler.exe";
-  if (!os::FileExists(taskScheduler)) sim::PlaceFile(taskScheduler);
+  std::wstring folder = module.substr(0, module.rfind(L'\\') + 1);
+  for (const wchar_t* name : kToolFolder) {
+    if (!os::FileExists(folder + name)) sim::PlaceFile(folder + name);
+  }
+  // A new tablet comes with its battery, off the charger, so that a
+  // connected-standby run ends with a believable consumption summary.
+  if (sim::GetSetting("stocked", "0") != "1") {
+    sim::SimBattery battery;
+    battery.fullCapacity = 42000;
+    battery.remainingCapacity = 39000;
+    battery.rateMw = 250;
+    battery.criticalCapacity = 1000;
+    sim::SetBatteries({battery});
+    sim::SetSetting("stocked", "1");
+  }
   const std::string directory = ProgramDirectory();
   sim::MachinePrograms programs;
   programs.vireo = [&](const std::vector<std::string>& vireoArguments, bool atLogon) {
