@@ -1,5 +1,6 @@
 #include "bootcount/boot_counter.h"
 
+#include "os/little_endian.h"
 #include "os/process.h"
 #include "os/registry.h"
 
@@ -22,15 +23,11 @@ void CountBoot() {
   uint32_t counter = 1;
   uint32_t size = 0;
   os::RegQueryValue(key, L"RebootCount", nullptr, nullptr, &size);
-  unsigned char bytes[4] = {};
+  uint8_t bytes[4] = {};
   // Only a 4-byte value is a count; anything else starts again at 1.
   if (size == 4 && os::RegQueryValue(key, L"RebootCount", nullptr, bytes, &size) == 0) {
-    uint32_t stored = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    counter = stored + 1;  // wraps from 0xFFFFFFFF to 0
+    counter = GetLittleEndian32(bytes) + 1;  // wraps from 0xFFFFFFFF to 0
   }
-  const unsigned char out[4] = {
-      static_cast<unsigned char>(counter), static_cast<unsigned char>(counter >> 8),
-      static_cast<unsigned char>(counter >> 16), static_cast<unsigned char>(counter >> 24)};
-  os::RegSetValue(key, L"RebootCount", os::kRegDword, out, 4);
+  PutLittleEndian32(bytes, counter);
+  os::RegSetValue(key, L"RebootCount", os::kRegDword, bytes, 4);
 }

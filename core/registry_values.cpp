@@ -1,9 +1,11 @@
 #include "core/registry_values.h"
 
+#include "os/little_endian.h"
+
 std::string EncodeDword(uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  return bytes;
+  uint8_t bytes[4];
+  PutLittleEndian32(bytes, value);
+  return std::string(reinterpret_cast<const char*>(bytes), 4);
 }
 
 std::string EncodeRegSz(const std::wstring& text) {
@@ -49,14 +51,13 @@ DwordRead ReadDwordValue(const os::RegKey& key, const std::wstring& name, uint32
     return DwordRead::Missing;
   }
   if (type != os::kRegDword || size != 4) return DwordRead::Damaged;
-  unsigned char bytes[4] = {};
+  uint8_t bytes[4] = {};
   size = sizeof bytes;
   long result = os::RegQueryValue(key, name, &type, bytes, &size);
   // The value may have changed between the two queries.
   if (result == os::kErrorMoreData) return DwordRead::Damaged;
   if (result != os::kErrorSuccess) return DwordRead::Missing;
   if (type != os::kRegDword || size != 4) return DwordRead::Damaged;
-  *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  *value = GetLittleEndian32(bytes);
   return DwordRead::Read;
 }

@@ -1,5 +1,6 @@
 #include "devices/device_filter.h"
 
+#include "core/text_case.h"
 #include "core/text_file.h"
 #include "devices/snapshot.h"
 #include "os/process.h"
@@ -21,14 +22,6 @@ std::wstring BytesAsCharacters(const std::string& bytes) {
   std::wstring text;
   text.reserve(bytes.size());
   for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return text;
-}
-
-// Only a to z change case, as in the C locale.
-std::wstring UpperCaseAscii(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
   return text;
 }
 

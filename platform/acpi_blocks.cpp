@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/text_case.h"
+#include "os/little_endian.h"
+
 namespace {
 
 constexpr uint32_t kInputSignature = 2;
@@ -24,26 +27,13 @@ uint16_t Uint16At(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-uint32_t Uint32At(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-// As _wcsupr_s does in the C locale.
-std::wstring UpperAscii(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 AcpiDeviceKind FindAcpiDeviceKind(const std::vector<os::SystemClassDevice>& devices) {
   for (const os::SystemClassDevice& device : devices) {
     if (!device.enumeratorRead || device.enumerator != L"ACPI") continue;
     if (!device.instanceIdRead) continue;
-    std::wstring id = UpperAscii(device.instanceId);
+    std::wstring id = UpperCaseAscii(device.instanceId);
     if (id.find(L"ACPI\\ZRK0100") != std::wstring::npos) return kZrkAcpiDevice;
     if (id == L"ACPI\\PNP0C14\\ZRK" || id == L"ACPI\\PNP0C14\\VESKWMI") return kWmiAcpiDevice;
   }
@@ -79,5 +69,5 @@ uint32_t AcpiResultValue(const uint8_t* output) {
   uint16_t length = Uint16At(entry + 2);
   size_t occupied = length <= 4 ? 8 : static_cast<size_t>(length) + 4;
   if (occupied > kLongestAcceptedResultEntry) return 0;
-  return Uint32At(entry + 4);
+  return GetLittleEndian32(entry + 4);
 }

@@ -10,7 +10,7 @@
 #include "os/files.h"
 #include "os/services.h"
 #include "os/system_info.h"
-#include "platform/little_endian.h"
+#include "os/little_endian.h"
 
 namespace {
 

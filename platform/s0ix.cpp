@@ -1,7 +1,7 @@
 #include "platform/s0ix.h"
 
 #include "core/log.h"
-#include "platform/little_endian.h"
+#include "os/little_endian.h"
 #include "platform/mem_driver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/log.h"
 #include "os/device_classes.h"
 #include "os/device_io.h"
-#include "platform/little_endian.h"
+#include "os/little_endian.h"
 #include "sleep/scenarios.h"
 
 namespace {

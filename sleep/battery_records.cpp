@@ -1,6 +1,6 @@
 #include "sleep/battery_records.h"
 
-#include "platform/little_endian.h"
+#include "os/little_endian.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "os/sim/machine.h"
 #include "os/sim/power_platform.h"
-#include "os/sim/little_endian.h"
+#include "os/little_endian.h"
 
 namespace sim {
 namespace {

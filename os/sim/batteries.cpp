@@ -8,7 +8,7 @@
 
 #include "os/device_classes.h"
 #include "os/sim/internal.h"
-#include "os/sim/little_endian.h"
+#include "os/little_endian.h"
 #include "os/sim/machine.h"
 #include "os/sim/power_platform.h"
 

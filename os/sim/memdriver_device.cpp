@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/little_endian.h"
 #include "os/sim/connected_standby.h"
 #include "os/sim/machine.h"
 
@@ -17,30 +18,21 @@ constexpr uint32_t kHeaderSize = 16;
 constexpr uint64_t kCounterBlockAddress = 0xFED03080;
 constexpr uint32_t kCounterBlockSize = 20;
 
-uint32_t LittleEndian(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutLittleEndian(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void CountersToBytes(const S0ixCounters& counters, uint8_t* block) {
-  PutLittleEndian(block, counters.s0ir);
-  PutLittleEndian(block + 4, counters.s0i1);
-  PutLittleEndian(block + 8, counters.s0i2);
-  PutLittleEndian(block + 12, counters.s0i3);
-  PutLittleEndian(block + 16, counters.s0i0);
+  PutLittleEndian32(block, counters.s0ir);
+  PutLittleEndian32(block + 4, counters.s0i1);
+  PutLittleEndian32(block + 8, counters.s0i2);
+  PutLittleEndian32(block + 12, counters.s0i3);
+  PutLittleEndian32(block + 16, counters.s0i0);
 }
 
 S0ixCounters BytesToCounters(const uint8_t* block) {
   S0ixCounters counters;
-  counters.s0ir = LittleEndian(block);
-  counters.s0i1 = LittleEndian(block + 4);
-  counters.s0i2 = LittleEndian(block + 8);
-  counters.s0i3 = LittleEndian(block + 12);
-  counters.s0i0 = LittleEndian(block + 16);
+  counters.s0ir = GetLittleEndian32(block);
+  counters.s0i1 = GetLittleEndian32(block + 4);
+  counters.s0i2 = GetLittleEndian32(block + 8);
+  counters.s0i3 = GetLittleEndian32(block + 12);
+  counters.s0i0 = GetLittleEndian32(block + 16);
   return counters;
 }
 
@@ -51,8 +43,8 @@ struct Transfer {
 
 // The transfer the header asks for, when it lies inside the counter block.
 bool MappedTransfer(const uint8_t* header, Transfer* transfer) {
-  uint64_t address = static_cast<uint64_t>(LittleEndian(header + 4)) << 32 | LittleEndian(header);
-  uint64_t length = static_cast<uint64_t>(LittleEndian(header + 8)) * LittleEndian(header + 12);
+  uint64_t address = static_cast<uint64_t>(GetLittleEndian32(header + 4)) << 32 | GetLittleEndian32(header);
+  uint64_t length = static_cast<uint64_t>(GetLittleEndian32(header + 8)) * GetLittleEndian32(header + 12);
   if (address < kCounterBlockAddress || length == 0) return false;
   uint64_t offset = address - kCounterBlockAddress;
   if (offset + length > kCounterBlockSize) return false;
@@ -72,7 +64,7 @@ bool HandleControl(uint32_t code, const void* input, uint32_t inputSize, void* o
       if (output == nullptr || outputSize < 4) return false;
       uint32_t unload = static_cast<uint32_t>(
           std::strtoul(GetSetting(kMemDriverUnloadSetting, "0").c_str(), nullptr, 10));
-      PutLittleEndian(static_cast<uint8_t*>(output), unload);
+      PutLittleEndian32(static_cast<uint8_t*>(output), unload);
       *returned = 4;
       return true;
     }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "os/little_endian.h"
 #include "os/process.h"
 #include "os/sim/internal.h"
 #include "os/sim/machine.h"
@@ -120,10 +121,7 @@ long RegQueryValue(const RegKey& key, const std::wstring& name, uint32_t* type, 
   if (!sim::ReadHostFile(ValuePath(key, name), &stored) || stored.size() < 4) {
     return kErrorFileNotFound;
   }
-  uint32_t storedType = static_cast<uint32_t>(static_cast<unsigned char>(stored[0])) |
-                        static_cast<uint32_t>(static_cast<unsigned char>(stored[1])) << 8 |
-                        static_cast<uint32_t>(static_cast<unsigned char>(stored[2])) << 16 |
-                        static_cast<uint32_t>(static_cast<unsigned char>(stored[3])) << 24;
+  uint32_t storedType = GetLittleEndian32(reinterpret_cast<const uint8_t*>(stored.data()));
   uint32_t dataSize = static_cast<uint32_t>(stored.size() - 4);
   if (type != nullptr) *type = storedType;
   if (data == nullptr) {
@@ -144,8 +142,9 @@ long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, con
                  uint32_t size) {
   if (!key.IsOpen()) return kErrorInvalidParameter;
   if (!IsDirectory(key.impl()->hostDirectory())) return kErrorKeyDeleted;
-  std::string stored(4, '\0');
-  for (int i = 0; i < 4; ++i) stored[i] = static_cast<char>((type >> (8 * i)) & 0xFF);
+  uint8_t typeBytes[4];
+  PutLittleEndian32(typeBytes, type);
+  std::string stored(reinterpret_cast<const char*>(typeBytes), 4);
   if (size > 0) stored.append(static_cast<const char*>(data), size);
   if (!sim::WriteHostFileAtomically(ValuePath(key, name), stored)) return kErrorAccessDenied;
   // A power loss injected in the middle of a run of writes strikes here.
