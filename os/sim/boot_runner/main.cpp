@@ -30,6 +30,7 @@
 
 #include "os/files.h"
 #include "os/process.h"
+#include "os/shell.h"
 #include "os/sim/boot_runner/boot_loop.h"
 #include "os/sim/machine.h"
 #include "os/sim/power_platform.h"
@@ -98,9 +99,16 @@ int Usage() {
 
 }  // namespace
 
+// What a lab engineer places beside Vireo: the package, and Microsoft's
+// tools and installer packages.
 const wchar_t* const kToolFolder[] = {
     L"TaskScheduler.exe",
+    L"VireoCheck.exe",
     L"ClearLog.bat",
+    L"WPA\\installx86.cmd",
+    L"WPA\\installx64.cmd",
+    L"WPA\\copy.bat",
+    L"WPA\\del.bat",
     L"devconx86.exe",
     L"pwrtestx86.exe",
     L"pwrtestx64.exe",
@@ -109,6 +117,37 @@ const wchar_t* const kToolFolder[] = {
     L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x86_en-us.msi",
     L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi",
 };
+
+// The Windows Performance Toolkit as its installer and copy.bat leave it.
+const wchar_t* const kToolkit[] = {
+    L"xperf.exe",
+    L"trace_start.cmd",
+    L"trace_end_ok.cmd",
+    L"trace_end_fail.cmd",
+};
+
+// A new machine is set up once, as a lab engineer sets up a tablet; what is
+// removed from it afterwards stays away.
+void StockNewMachine() {
+  if (sim::GetSetting("stocked", "0") == "1") return;
+  std::wstring module = os::ModuleFileName();
+  std::wstring folder = module.substr(0, module.rfind(L'\\') + 1);
+  for (const wchar_t* name : kToolFolder) sim::PlaceFile(folder + name);
+  std::wstring toolkit =
+      os::ProgramFilesDirectory() + L"\\Windows Kits\\8.1\\Windows Performance Toolkit\\";
+  for (const wchar_t* name : kToolkit) sim::PlaceFile(toolkit + name);
+  // The platform's ACPI driver answers that timed wake-up works.
+  sim::InstallAcpiControlDevice(L"ACPI\\ZRK0100\\0", true);
+  // Its battery, off the charger, so that a connected-standby run ends with
+  // a believable consumption summary.
+  sim::SimBattery battery;
+  battery.fullCapacity = 42000;
+  battery.remainingCapacity = 39000;
+  battery.rateMw = 250;
+  battery.criticalCapacity = 1000;
+  sim::SetBatteries({battery});
+  sim::SetSetting("stocked", "1");
+}
 
 int main(int argc, char** argv) {
   sim::BootInjections injections;
@@ -144,26 +183,7 @@ int main(int argc, char** argv) {
 
   // The programs share the machine this runner uses.
   setenv("VIREO_SIM_DIR", sim::Directory().c_str(), 1);
-  // The tool folder as a lab engineer sets it up: the package, and the
-  // outside tools placed beside it. A file removed on purpose stays away
-  // only as long as the machine is not stocked again, so only missing files
-  // are placed.
-  std::wstring module = os::ModuleFileName();
-  std::wstring folder = module.substr(0, module.rfind(L'\\') + 1);
-  for (const wchar_t* name : kToolFolder) {
-    if (!os::FileExists(folder + name)) sim::PlaceFile(folder + name);
-  }
-  // A new tablet comes with its battery, off the charger, so that a
-  // connected-standby run ends with a believable consumption summary.
-  if (sim::GetSetting("stocked", "0") != "1") {
-    sim::SimBattery battery;
-    battery.fullCapacity = 42000;
-    battery.remainingCapacity = 39000;
-    battery.rateMw = 250;
-    battery.criticalCapacity = 1000;
-    sim::SetBatteries({battery});
-    sim::SetSetting("stocked", "1");
-  }
+  StockNewMachine();
   const std::string directory = ProgramDirectory();
   sim::MachinePrograms programs;
   programs.vireo = [&](const std::vector<std::string>& vireoArguments, bool atLogon) {
