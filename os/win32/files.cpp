@@ -62,9 +62,10 @@ File OpenFile(const std::wstring& path, OpenMode mode) {
       disposition = OPEN_ALWAYS;
       break;
   }
-  // Shared, so that an operator can read (or clear) the log while a test
-  // writes it.
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // Shared for reading and writing, so that an operator can read the log
+  // while a test writes it; not for deleting, so that clearing old logs
+  // leaves the running test's record alone.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return File();

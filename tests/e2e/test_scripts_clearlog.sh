@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# ClearLog.bat removes the old Vireo_*.log files of its folder and goes on
-# past one it cannot delete; the log of the Vireo that runs it for /clrlog
-# survives, although Vireo lets others delete it.
+# ClearLog.bat removes the Vireo_*.log files of its folder and goes on past
+# one it cannot delete; the open log of the Vireo that runs it for /clrlog
+# survives.
 . "$(dirname "$0")/lib.sh"
 
 cp "$VIREO_BIN/package-files/ClearLog.bat" "$PROG_UNIX/"
@@ -18,11 +18,10 @@ echo keep >"$PROG_UNIX/Vireo_notes.txt"
 chmod a-w "$PROG_UNIX/Vireo_20140102_080000.log"
 run_program cmd /c "$PROG_WIN\\ClearLog.bat"
 expect_exit 0x00000000
-for gone in 20140101_080000 20140103_080000; do
+for gone in 20140101_080000 20140103_080000 20140104_080000; do
   [ ! -e "$PROG_UNIX/Vireo_$gone.log" ] || fail "Vireo_$gone.log was not removed"
 done
 [ -e "$PROG_UNIX/Vireo_20140102_080000.log" ] || fail "the read-only log was removed"
-[ -e "$PROG_UNIX/Vireo_20140104_080000.log" ] || fail "the newest log was removed"
 [ -e "$PROG_UNIX/other.log" ] && [ -e "$PROG_UNIX/Vireo_notes.txt" ] || fail "removed a file that is no Vireo log"
 
 # --- run by Vireo for /clrlog ------------------------------------------------
