@@ -53,7 +53,7 @@ TEST_F(LaunchContract, MissingProgramIsNotStarted) {
     const wchar_t* directory;
     const wchar_t* program;
   } kCases[] = {
-      {"by name in a directory", directory.c_str(), L"TaskScheduler.exe"},
+      {"by name in a directory", directory.c_str(), L"NoSuchTool-Vireo.exe"},
       {"by full path", nullptr, fullPath.c_str()},
   };
   for (const auto& test : kCases) {
