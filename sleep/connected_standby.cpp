@@ -15,7 +15,7 @@
 #include "os/text.h"
 #include "platform/s0ix.h"
 #include "sleep/cycle_judgement.h"
-#include "sleep/dated_line.h"
+#include "core/dated_line.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/pwrtest_result.h"
 #include "sleep/scenarios.h"
@@ -161,10 +161,11 @@ void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
       // A result left by an earlier standby must not pass for this one.
       os::DeleteFile(PwrtestResultPath());
     }
-    LogLine("%s\tEntering Connected standby, Count = %d\n", DateTimeStamp(), cycle);
+    LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering Connected standby, Count = %d\n",
+                 cycle);
     uint64_t standbyStart = os::TickCount64() / 1000;
     EnterStandby(config, pwrtestParameters);
-    LogLine("%s\tExiting Connected standby\n", DateTimeStamp());
+    LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting Connected standby\n");
     uint64_t standbyEnd = os::TickCount64() / 1000;
 
     bool reached = ReadVerdict(config) != 0;

@@ -11,7 +11,7 @@
 #include "os/last_error.h"
 #include "os/wake_timer.h"
 #include "sleep/cycle_judgement.h"
-#include "sleep/dated_line.h"
+#include "core/dated_line.h"
 #include "sleep/scenarios.h"
 #include "state/power_actions.h"
 
@@ -64,14 +64,14 @@ void WaitWithWakeTimer(int64_t dueTime) {
 
 void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
   for (int32_t cycle = 1; cycle <= config.Cycle; ++cycle) {
-    LogLine("%s\tEntering S4, Count = %d\n", DateTimeStamp(), cycle);
+    LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering S4, Count = %d\n", cycle);
     if (config.UseShutdown == 1) {
       LogLine("Hibernate the local computer.\n");
       RunTool(Tool::ShutdownHibernate);
     } else {
       WaitWithWakeTimer(HibernationDueTime(config.SleepTime));
     }
-    LogLine("%s\tExiting S4\n", DateTimeStamp());
+    LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting S4\n");
 
     if (config.CheckDeviceEnabled == 1 && !CheckDevicesAfterResume(config)) return;
 

@@ -9,7 +9,7 @@
 #include "os/files.h"
 #include "os/shell.h"
 #include "platform/s0ix.h"
-#include "sleep/dated_line.h"
+#include "core/dated_line.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/scenarios.h"
 
@@ -55,12 +55,12 @@ void StopTraceCapture(bool reached) {
 bool StartTrace() {
   StartTraceCapture();
   ResetS0ixCounters();
-  LogLine("%s\tEntering Connected standby\n", DateTimeStamp());
+  LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering Connected standby\n");
   return true;
 }
 
 bool EndTrace() {
-  LogLine("%s\tExiting Connected standby\n", DateTimeStamp());
+  LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting Connected standby\n");
   bool reached = PrintS0ixResidency() != 0;
   StopTraceCapture(reached);
   if (!reached) os::Beep(1000, 10000);

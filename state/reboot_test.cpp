@@ -1,6 +1,6 @@
 #include "core/external_tools.h"
 #include "core/log.h"
-#include "sleep/dated_line.h"
+#include "core/dated_line.h"
 #include "state/power_actions.h"
 #include "state/restart_cycle.h"
 #include "state/restart_tests.h"
@@ -8,7 +8,7 @@
 void RunRebootTest(const TestConfig& config, int32_t testCount) {
   int32_t count = 0;
   if (!PrepareNextRestart(config, testCount, "Will reboot in %u seconds.\n", &count)) return;
-  LogLine("%s\tRebooting..., Count = %d\n", DateTimeStamp(), count);
+  LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tRebooting..., Count = %d\n", count);
   HandOverToNextLifetime(config, count, "Will reboot in 5 seconds\n");
   if (config.UseShutdown == 1) {
     RunTool(Tool::ShutdownRestart);

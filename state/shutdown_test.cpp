@@ -1,7 +1,7 @@
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "os/console.h"
-#include "sleep/dated_line.h"
+#include "core/dated_line.h"
 #include "state/power_actions.h"
 #include "state/restart_cycle.h"
 #include "state/restart_tests.h"
@@ -29,7 +29,7 @@ ShutdownMode ShutdownModeOf(const TestConfig& config) {
 void RunShutdownTest(const TestConfig& config, int32_t testCount) {
   int32_t count = 0;
   if (!PrepareNextRestart(config, testCount, "Will shutdown in %u seconds.\n", &count)) return;
-  LogLine("%s\tTrying to shutdown..., Count = %d\n", DateTimeStamp(), count);
+  LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tTrying to shutdown..., Count = %d\n", count);
   if (config.UseShutdown != 1) {
     // Always a forced full shutdown: Manual and Hybrid are shutdown.exe's.
     LogLine("Call API to shutdown\n");
