@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/dated_line.h"
 #include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/format.h"
@@ -15,7 +16,6 @@
 #include "os/text.h"
 #include "platform/s0ix.h"
 #include "sleep/cycle_judgement.h"
-#include "core/dated_line.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/pwrtest_result.h"
 #include "sleep/scenarios.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dated_line.h"
 #include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/log.h"
@@ -11,7 +12,6 @@
 #include "os/last_error.h"
 #include "os/wake_timer.h"
 #include "sleep/cycle_judgement.h"
-#include "core/dated_line.h"
 #include "sleep/scenarios.h"
 #include "state/power_actions.h"
 

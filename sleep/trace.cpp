@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/dated_line.h"
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "core/wait.h"
 #include "os/files.h"
 #include "os/shell.h"
 #include "platform/s0ix.h"
-#include "core/dated_line.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/scenarios.h"
 

@@ -1,6 +1,6 @@
+#include "core/dated_line.h"
 #include "core/external_tools.h"
 #include "core/log.h"
-#include "core/dated_line.h"
 #include "state/power_actions.h"
 #include "state/restart_cycle.h"
 #include "state/restart_tests.h"
