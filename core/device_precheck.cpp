@@ -8,6 +8,10 @@
 bool OperatorWantsToContinue() {
   LogLine("Do you want to continue? (y/n, default is y)\n");
   int answer = os::ReadStdInChar();
+  // The answer is the first character; the rest of the line, its Enter
+  // above all, must not answer a later "Press Enter" pause or count as one
+  // of the manual shutdown's keys.
+  for (int c = answer; c != '\n' && c != -1;) c = os::ReadStdInChar();
   return answer != 'n' && answer != 'N';
 }
 

@@ -256,7 +256,7 @@ TEST_F(DriverTest, OnlyNOrCapitalNDeclinesATestWithAbnormalDevices) {
   const struct {
     const char* keys;
     uint32_t exitCode;
-  } kCases[] = {{"n", 1}, {"N", 1}, {"y", 0}, {"Y", 0}, {"\n", 0}, {"x", 0}};
+  } kCases[] = {{"n\n", 1}, {"N\n", 1}, {"y\n", 0}, {"Y\n", 0}, {"\n", 0}, {"x\n", 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.keys);
     simtest::StartFreshMachine();
@@ -274,6 +274,13 @@ TEST_F(DriverTest, OnlyNOrCapitalNDeclinesATestWithAbnormalDevices) {
           << console;
     }
   }
+}
+
+TEST_F(DriverTest, TheAnswerTakesItsWholeLine) {
+  // "no" and Enter: the Enter must not answer a later "Press Enter" pause.
+  sim::TypeKeys("no\nZ");
+  EXPECT_FALSE(OperatorWantsToContinue());
+  EXPECT_EQ(os::ReadStdInChar(), 'Z');
 }
 
 TEST_F(DriverTest, NoOneAtTheKeyboardMeansContinue) {
