@@ -12,6 +12,7 @@
 #include "os/registry.h"
 #include "os/text.h"
 #include "os/wdtf_com.h"
+#include "os/wdtf_ids.h"
 #include "sleep/scenarios.h"
 #include "state/state_key.h"
 
@@ -26,12 +27,6 @@ constexpr const wchar_t* kClassKeys[] = {
 constexpr size_t kValueBufferChars = 1024;
 constexpr size_t kLogLineLimit = 511;
 
-constexpr os::ComGuid kWdtf2Class = {
-    0x0D972387, 0x817B, 0x46E7, {0x91, 0x3F, 0xE9, 0x99, 0x3F, 0xF4, 0x01, 0xEB}};
-constexpr os::ComGuid kWdtf2Interface = {
-    0x27E87F97, 0x5523, 0x4C23, {0xAE, 0x15, 0xE0, 0x82, 0xA3, 0xCB, 0x4B, 0xCE}};
-constexpr os::ComGuid kSystemActionInterface = {
-    0x9B04B9DD, 0xF15C, 0x42F1, {0xA2, 0x27, 0x4B, 0xE9, 0xD2, 0x9A, 0xFE, 0xE1}};
 // The system action's standby method: its place in the interface's function
 // table, 0 being QueryInterface.
 constexpr uint32_t kStandbyMethodIndex = 32;
@@ -67,7 +62,7 @@ int32_t RequestStandby(uint32_t milliseconds) {
   os::ComObject target;
   os::ComObject system;
   os::ComObject action;
-  int32_t result = os::ComCreateInstance(kWdtf2Class, kWdtf2Interface, &wdtf);
+  int32_t result = os::ComCreateInstance(os::kWdtf2Class, os::kWdtf2Interface, &wdtf);
   if (Failed(result)) return ReportComError("pWDTF.CoCreateInstance(__uuidof(WDTF2))", result);
   result = os::ComGetObjectProperty(wdtf, L"SystemDepot", &depot);
   if (Failed(result)) return ReportComError("pWDTF->get_SystemDepot(&pSystemDepot)", result);
@@ -79,7 +74,7 @@ int32_t RequestStandby(uint32_t milliseconds) {
         "pTarget->GetInterface(CComBSTR(L\"System\") ,CComVariant(), CComVariant(), &pSys)",
         result);
   }
-  result = os::ComQueryInterface(system, kSystemActionInterface, &action);
+  result = os::ComQueryInterface(system, os::kSystemActionInterface, &action);
   if (!Failed(result)) os::ComCallMethodAt(action, kStandbyMethodIndex, milliseconds);
   return result;
 }

@@ -2,6 +2,7 @@
 // is registered (sim::InstallWdtf), every call recorded in wdtf_calls.txt,
 // and the system action's standby performed by the simulated platform.
 #include "os/wdtf_com.h"
+#include "os/wdtf_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,12 +43,6 @@ constexpr int32_t kUnknownName = static_cast<int32_t>(0x80020006);
 constexpr int32_t kNotImplemented = static_cast<int32_t>(0x80004001);
 constexpr int32_t kPointer = static_cast<int32_t>(0x80004003);
 
-constexpr os::ComGuid kWdtf2Class = {
-    0x0D972387, 0x817B, 0x46E7, {0x91, 0x3F, 0xE9, 0x99, 0x3F, 0xF4, 0x01, 0xEB}};
-constexpr os::ComGuid kWdtf2Interface = {
-    0x27E87F97, 0x5523, 0x4C23, {0xAE, 0x15, 0xE0, 0x82, 0xA3, 0xCB, 0x4B, 0xCE}};
-constexpr os::ComGuid kSystemActionInterface = {
-    0x9B04B9DD, 0xF15C, 0x42F1, {0xA2, 0x27, 0x4B, 0xE9, 0xD2, 0x9A, 0xFE, 0xE1}};
 
 bool SameGuid(const os::ComGuid& a, const os::ComGuid& b) {
   return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
@@ -132,11 +127,11 @@ int32_t ComInitializeMultithreaded() {
 void ComUninitialize() { sim::RecordCall("CoUninitialize"); }
 
 int32_t ComCreateInstance(const ComGuid& classId, const ComGuid& interfaceId, ComObject* object) {
-  if (!sim::SameGuid(classId, sim::kWdtf2Class) || !sim::Wdtf2Registered()) {
+  if (!sim::SameGuid(classId, os::kWdtf2Class) || !sim::Wdtf2Registered()) {
     sim::RecordCall("CoCreateInstance");
     return sim::kClassNotRegistered;
   }
-  if (!sim::SameGuid(interfaceId, sim::kWdtf2Interface)) {
+  if (!sim::SameGuid(interfaceId, os::kWdtf2Interface)) {
     sim::RecordCall("CoCreateInstance");
     return sim::kNoInterface;
   }
@@ -168,7 +163,7 @@ int32_t ComCallObjectMethod(const ComObject& object, const wchar_t* name, const 
 
 int32_t ComQueryInterface(const ComObject& object, const ComGuid& interfaceId, ComObject* result) {
   if (Is(object, sim::WdtfKind::System) &&
-      sim::SameGuid(interfaceId, sim::kSystemActionInterface)) {
+      sim::SameGuid(interfaceId, os::kSystemActionInterface)) {
     return Yield("QueryInterface", sim::WdtfKind::Action, result);
   }
   sim::RecordCall("QueryInterface");

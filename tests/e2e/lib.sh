@@ -67,6 +67,16 @@ reg_key_exists() {  # KEY [64|32]
   wine reg query "$1" "/reg:${2:-64}" >/dev/null 2>&1
 }
 
+# WDTF as its installer leaves it (the product key and the six class keys),
+# in the native view, so that a connected-standby run goes ahead.
+install_wdtf_keys() {
+  local class
+  reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
+  for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
+    reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
+  done
+}
+
 # The single log file the run made in the program directory.
 the_log() {
   local logs=("$PROG_UNIX"/Vireo_*.log)

@@ -5,10 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 # WDTF as its installer leaves it, so that the run goes ahead.
-reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
-for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
-  reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
-done
+install_wdtf_keys
 place_standin pwrtestx64.exe
 
 run_vireo /cs /np /skip /enablebatt /nochk -c 1 -p 1 -n 0

@@ -5,10 +5,7 @@
 # run ends normally with no service left behind.
 . "$(dirname "$0")/lib.sh"
 
-reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
-for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
-  reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
-done
+install_wdtf_keys
 place_standin pwrtestx64.exe
 printf 'sleep 1500\n' >"$PROG_UNIX/pwrtestx64.exe.action"
 echo "not a driver" >"$PROG_UNIX/MemDriverx64.sys"

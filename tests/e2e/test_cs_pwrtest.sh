@@ -5,10 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 # WDTF as its installer leaves it, in the native (64-bit) view.
-reg64 add 'HKLM\SOFTWARE\Microsoft\WDTF' /v ProductName /t REG_SZ /d 'WDTF Runtime' /f >/dev/null
-for class in WDTFActions.1 WDTFActions WDTF WDTF.1 WDTF2.WDTF WDTF2.Actions.1; do
-  reg64 add "HKLM\\SOFTWARE\\Classes\\$class" /f >/dev/null
-done
+install_wdtf_keys
 
 # IsWow64 is 1 in the 64-bit prefix: the x64 pwrtest is the one started. It
 # takes a little over the standby length and leaves its result file.

@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "command_tail.h"
+
 int wmain() {
-  // Everything after our own name (which may be quoted) is the child's line.
-  wchar_t* line = GetCommandLineW();
-  if (*line == L'"') {
-    line = std::wcschr(line + 1, L'"');
-    line = line != nullptr ? line + 1 : GetCommandLineW() + std::wcslen(GetCommandLineW());
-  } else {
-    while (*line != L'\0' && *line != L' ') ++line;
-  }
-  while (*line == L' ') ++line;
+  // Everything after our own name is the child's line.
+  wchar_t* line = CommandTail();
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

@@ -13,19 +13,9 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "command_tail.h"
 
-std::wstring Parameters() {
-  wchar_t* line = GetCommandLineW();
-  if (*line == L'"') {
-    line = std::wcschr(line + 1, L'"');
-    line = line != nullptr ? line + 1 : GetCommandLineW() + std::wcslen(GetCommandLineW());
-  } else {
-    while (*line != L'\0' && *line != L' ') ++line;
-  }
-  while (*line == L' ') ++line;
-  return line;
-}
+namespace {
 
 std::string Narrow(const std::wstring& text) {
   int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -46,7 +36,7 @@ int wmain() {
   wchar_t cwd[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, cwd);
 
-  std::string record = Narrow(name) + "|" + Narrow(cwd) + "|" + Narrow(Parameters()) + "\r\n";
+  std::string record = Narrow(name) + "|" + Narrow(cwd) + "|" + Narrow(CommandTail()) + "\r\n";
   HANDLE calls = CreateFileW((directory + L"standin_calls.txt").c_str(), FILE_APPEND_DATA,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
