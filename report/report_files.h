@@ -1,0 +1,39 @@
+// The report's only contact with the file system: finding the results files
+// below the folders it is given, reading them with a bound, writing the page.
+// Paths travel as UTF-8 and become std::filesystem paths (wide on Windows),
+// so that folder and file names in any script work on both builds.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/results_reader.h"
+
+namespace vireo::report {
+
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8Name(const std::filesystem::path& path);
+
+struct Candidates {
+  std::vector<std::filesystem::path> files;  // sorted, each once
+  std::vector<InputProblem> problems;
+};
+
+// A file argument is taken whatever its name; a folder is searched below for
+// every *.csv, whose header then tells results files from the rest.
+Candidates FindCandidateFiles(const std::vector<std::filesystem::path>& inputs);
+
+struct FileBytes {
+  std::string bytes;
+  bool cutShort = false;  // the file holds more than maxBytes
+  std::string error;      // could not be read at all
+};
+FileBytes ReadFileCapped(const std::filesystem::path& path, size_t maxBytes);
+
+// Empty on success, else why not.
+std::string WriteTextFile(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace vireo::report

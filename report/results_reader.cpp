@@ -1,0 +1,376 @@
+#include "report/results_reader.h"
+
+#include <charconv>
+#include <utility>
+
+#include "report/local_time.h"
+#include "report/text_escape.h"
+
+namespace vireo::report {
+
+// ---- RFC 4180 records ----
+
+bool CsvScanner::Next(CsvRecord& record) {
+  if (AtEnd()) return false;
+  record.line = line_;
+  record.terminated = false;
+  size_t count = 0;
+  for (;;) {
+    if (count == record.fields.size()) record.fields.emplace_back();
+    std::string& field = record.fields[count++];
+    field.clear();
+    if (text_[pos_] == '"') {
+      ReadQuoted(field);
+    }
+    ReadUnquoted(field);  // also takes stray text after a closing quote
+    if (pos_ < text_.size() && text_[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    if (pos_ < text_.size()) {  // at a line end
+      pos_ += text_[pos_] == '\r' ? 2 : 1;
+      ++line_;
+      record.terminated = true;
+    }
+    break;
+  }
+  record.fields.resize(count);
+  return true;
+}
+
+void CsvScanner::ReadQuoted(std::string& field) {
+  ++pos_;  // opening quote
+  while (pos_ < text_.size()) {
+    const size_t quote = text_.find('"', pos_);
+    const size_t end = quote == std::string_view::npos ? text_.size() : quote;
+    for (size_t i = pos_; i < end; ++i) line_ += text_[i] == '\n';
+    field.append(text_, pos_, end - pos_);
+    pos_ = end;
+    if (quote == std::string_view::npos) return;  // unclosed: torn at the end
+    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+      field += '"';
+      pos_ += 2;
+    } else {
+      ++pos_;
+      return;
+    }
+  }
+}
+
+void CsvScanner::ReadUnquoted(std::string& field) {
+  size_t end = pos_;
+  while (end < text_.size()) {
+    const char c = text_[end];
+    if (c == ',' || c == '\n' || (c == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')) {
+      break;
+    }
+    ++end;
+  }
+  field.append(text_, pos_, end - pos_);
+  pos_ = end;
+}
+
+// ---- Columns ----
+
+namespace {
+
+enum Column : size_t {
+  kMachine, kScenario, kCycle, kCyclesPlanned, kEntered, kResumed, kPlannedS, kToleranceS,
+  kMeasuredS, kVerdict, kReason, kStandbySource, kS0i0, kS0i1, kS0i2, kS0i3, kS0iR,
+  kDeviceCheck, kDevicesLost, kDevicesChanged, kDeviceDetails, kBatteryFull, kBatteryBefore,
+  kBatteryAfter, kDrain, kTraceFile, kColumnCount
+};
+
+struct ColumnInfo {
+  std::string_view name;
+  bool required;
+};
+
+constexpr ColumnInfo kColumns[kColumnCount] = {
+    {"machine", true},          {"scenario", true},          {"cycle", true},
+    {"cycles_planned", true},   {"entered", true},           {"resumed", true},
+    {"planned_s", true},        {"tolerance_s", true},       {"measured_s", true},
+    {"verdict", true},          {"reason", true},            {"standby_source", false},
+    {"s0i0_pct", false},        {"s0i1_pct", false},         {"s0i2_pct", false},
+    {"s0i3_pct", false},        {"s0ir_pct", false},         {"device_check", false},
+    {"devices_lost", false},    {"devices_changed", false},  {"device_details", false},
+    {"battery_full_mwh", false}, {"battery_before_mwh", false}, {"battery_after_mwh", false},
+    {"drain_mw", false},        {"trace_file", false},
+};
+
+constexpr size_t kAbsent = static_cast<size_t>(-1);
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+struct Header {
+  std::array<size_t, kColumnCount> fieldOf;  // column -> field index
+  size_t fieldCount = 0;
+  std::vector<std::string> missing;
+  std::vector<std::string> unknown;
+};
+
+Header ReadHeader(const std::vector<std::string>& fields) {
+  Header header;
+  header.fieldOf.fill(kAbsent);
+  header.fieldCount = fields.size();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string_view name = Trimmed(fields[i]);
+    if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // BOM
+    bool known = false;
+    for (size_t c = 0; c < kColumnCount; ++c) {
+      if (kColumns[c].name == name) {
+        if (header.fieldOf[c] == kAbsent) header.fieldOf[c] = i;
+        known = true;
+      }
+    }
+    if (!known && !name.empty()) header.unknown.push_back(RepairUtf8(name));
+  }
+  for (size_t c = 0; c < kColumnCount; ++c) {
+    if (kColumns[c].required && header.fieldOf[c] == kAbsent) {
+      header.missing.emplace_back(kColumns[c].name);
+    }
+  }
+  return header;
+}
+
+// A file of some other kind misses most columns: three names say enough.
+std::string Joined(const std::vector<std::string>& names) {
+  constexpr size_t kNamed = 3;
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < kNamed; ++i) out += (i ? ", " : "") + names[i];
+  if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+  return out;
+}
+
+std::optional<int64_t> ParseInteger(std::string_view text) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "97.3" -> 973; more decimals are rounded, so that a writer with more
+// precision still reads.
+std::optional<int32_t> ParseTenths(std::string_view text) {
+  const size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view decimals = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 6 || (dot != std::string_view::npos && decimals.empty())) {
+    return std::nullopt;
+  }
+  int32_t value = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  for (char c : decimals) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const int first = decimals.empty() ? 0 : decimals[0] - '0';
+  const int second = decimals.size() > 1 ? decimals[1] - '0' : 0;
+  return value * 10 + first + (second >= 5 ? 1 : 0);
+}
+
+// Reads one row's fields into a CycleRow; the first fault ends it.
+class RowParser {
+ public:
+  RowParser(const Header& header, const std::vector<std::string>& fields)
+      : header_(header), fields_(fields) {}
+
+  std::optional<CycleRow> Parse(size_t line) {
+    CycleRow row;
+    row.line = line;
+    row.machine = Text(kMachine);
+    row.scenario = Text(kScenario);
+    row.cycle = Required(kCycle);
+    row.cyclesPlanned = Required(kCyclesPlanned);
+    row.entered = RequiredTime(kEntered);
+    row.resumed = OptionalTime(kResumed);
+    row.plannedS = Required(kPlannedS);
+    row.toleranceS = Required(kToleranceS);
+    row.measuredS = Optional(kMeasuredS);
+    row.passed = Verdict();
+    row.reason = Text(kReason);
+    row.standbySource = Text(kStandbySource);
+    for (size_t state = 0; state < row.residencyTenths.size(); ++state) {
+      row.residencyTenths[state] = Percent(static_cast<Column>(kS0i0 + state));
+    }
+    row.deviceCheck = Text(kDeviceCheck);
+    row.devicesLost = Optional(kDevicesLost).value_or(0);
+    row.devicesChanged = Optional(kDevicesChanged).value_or(0);
+    row.devices = ParseDeviceDetails(Text(kDeviceDetails));
+    row.batteryFullMwh = Optional(kBatteryFull);
+    row.batteryBeforeMwh = Optional(kBatteryBefore);
+    row.batteryAfterMwh = Optional(kBatteryAfter);
+    row.drainMw = Optional(kDrain);
+    row.traceFile = Text(kTraceFile);
+    if (row.machine.empty() && error_.empty()) error_ = "the machine name is empty";
+    if (!error_.empty()) return std::nullopt;
+    return row;
+  }
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string_view Raw(Column column) const {
+    const size_t field = header_.fieldOf[column];
+    return field == kAbsent ? std::string_view() : Trimmed(fields_[field]);
+  }
+  std::string Text(Column column) const { return RepairUtf8(Raw(column)); }
+
+  void Fail(Column column, std::string_view what) {
+    if (!error_.empty()) return;
+    error_ = std::string(what) + " in column " + std::string(kColumns[column].name);
+    const std::string_view raw = Raw(column);
+    if (!raw.empty()) error_ += ": '" + RepairUtf8(raw.substr(0, 40)) + "'";
+  }
+
+  std::optional<int64_t> Optional(Column column) {
+    const std::string_view raw = Raw(column);
+    if (raw.empty()) return std::nullopt;
+    const auto value = ParseInteger(raw);
+    if (!value) Fail(column, "bad number");
+    return value;
+  }
+  int64_t Required(Column column) {
+    if (Raw(column).empty()) Fail(column, "no value");
+    return Optional(column).value_or(0);
+  }
+  std::optional<int64_t> OptionalTime(Column column) {
+    const std::string_view raw = Raw(column);
+    if (raw.empty()) return std::nullopt;
+    const auto value = ParseLocalTime(raw);
+    if (!value) Fail(column, "bad time");
+    return value;
+  }
+  int64_t RequiredTime(Column column) {
+    if (Raw(column).empty()) Fail(column, "no value");
+    return OptionalTime(column).value_or(0);
+  }
+  std::optional<int32_t> Percent(Column column) {
+    const std::string_view raw = Raw(column);
+    if (raw.empty()) return std::nullopt;
+    const auto value = ParseTenths(raw);
+    if (!value || *value > 1000) Fail(column, "bad percentage");
+    return value;
+  }
+  bool Verdict() {
+    const std::string_view raw = Raw(kVerdict);
+    if (raw != "pass" && raw != "fail") Fail(kVerdict, "neither pass nor fail");
+    return raw == "pass";
+  }
+
+  const Header& header_;
+  const std::vector<std::string>& fields_;
+  std::string error_;
+};
+
+std::string FieldCountText(size_t got, size_t want) {
+  return std::to_string(got) + (got == 1 ? " field" : " fields") + " where the header has " +
+         std::to_string(want) + ", skipped";
+}
+
+std::string SizeText(size_t bytes) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                           : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+DeviceNames ParseDeviceDetails(std::string_view details) {
+  constexpr std::string_view kLost = "lost: ";
+  constexpr std::string_view kChanged = "changed: ";
+  DeviceNames names;
+  std::vector<std::string>* list = nullptr;
+  while (!details.empty()) {
+    const size_t separator = details.find("; ");
+    std::string_view item = details.substr(0, separator);
+    details = separator == std::string_view::npos ? "" : details.substr(separator + 2);
+    if (item.substr(0, kLost.size()) == kLost) {
+      list = &names.lost;
+      item.remove_prefix(kLost.size());
+    } else if (item.substr(0, kChanged.size()) == kChanged) {
+      list = &names.changed;
+      item.remove_prefix(kChanged.size());
+    }
+    item = Trimmed(item);
+    if (list && !item.empty()) list->push_back(RepairUtf8(item));
+  }
+  return names;
+}
+
+std::string Describe(const InputProblem& problem) {
+  std::string text = "file " + problem.file + ": ";
+  if (problem.line) text += "line " + std::to_string(problem.line) + ": ";
+  return text + problem.text;
+}
+
+bool HasResultsHeader(std::string_view head) {
+  CsvScanner scanner(head);
+  CsvRecord record;
+  return scanner.Next(record) && ReadHeader(record.fields).missing.empty();
+}
+
+ResultsFile ParseResults(std::string name, std::string_view bytes, bool cutShort,
+                         const ReadLimits& limits) {
+  ResultsFile file;
+  file.name = std::move(name);
+  const auto note = [&](size_t line, std::string text) {
+    file.problems.push_back({file.name, line, std::move(text)});
+  };
+  if (bytes.empty()) {
+    note(0, "empty file, skipped");
+    return file;
+  }
+  CsvScanner scanner(bytes);
+  CsvRecord record;
+  scanner.Next(record);
+  const Header header = ReadHeader(record.fields);
+  if (!header.missing.empty()) {
+    note(0, "not a results file (no column " + Joined(header.missing) + "), skipped");
+    return file;
+  }
+  file.isResults = true;
+  if (!header.unknown.empty()) note(0, "unknown column " + Joined(header.unknown) + " ignored");
+  if (cutShort) {
+    note(0, "larger than " + SizeText(limits.maxBytes) + ", read the first " + SizeText(limits.maxBytes) +
+                " only");
+  }
+
+  while (scanner.Next(record)) {
+    const bool last = scanner.AtEnd();
+    if (record.fields.size() == 1 && record.fields[0].empty()) continue;  // blank line
+    if (file.rows.size() == limits.maxRows) {
+      note(record.line, "more than " + std::to_string(limits.maxRows) + " rows, the rest skipped");
+      break;
+    }
+    if (last && !record.terminated) {
+      // The writer ends every row; a row without its end was cut by a power
+      // loss, or by the read limit above.
+      if (!cutShort) note(record.line, "last row is torn, skipped");
+      break;
+    }
+    if (record.fields.size() != header.fieldCount) {
+      note(record.line, last && record.fields.size() < header.fieldCount
+                           ? std::string("last row is torn, skipped")
+                           : FieldCountText(record.fields.size(), header.fieldCount));
+      continue;
+    }
+    RowParser parser(header, record.fields);
+    if (auto row = parser.Parse(record.line)) {
+      file.rows.push_back(std::move(*row));
+    } else {
+      note(record.line, parser.Error() + ", skipped");
+    }
+  }
+  return file;
+}
+
+}  // namespace vireo::report

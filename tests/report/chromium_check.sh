@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Opens fixture reports in headless Chromium and checks the page after its
+# scripts ran: no script error, one drawn chart per plot, the fleet table's
+# numbers, hostile machine text left as text, nothing fetched from outside.
+#   chromium_check.sh VIREO_REPORT FIXTURES_DIR OUT_DIR
+# Leaves report-fixture.html, .dom.html and .png in OUT_DIR. Exit 77: no
+# Chromium here (scripts/setup-report.sh installs it).
+set -u
+report=$1 fixtures=$2 out=$3
+
+browser=$(command -v chromium || command -v chromium-browser || command -v google-chrome) || {
+  echo "SKIPPED: chromium is not installed; scripts/setup-report.sh installs it"
+  exit 77
+}
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+browse() {
+  timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" "$@" </dev/null 2>>"$out/chromium.log"
+}
+
+page=$out/report-fixture.html
+dom=$out/report-fixture.dom.html
+rm -f "$page" "$dom" "$out/report-fixture.png"
+"$report" "$fixtures/fleet" "$fixtures/hostile" -o "$page" || fail "vireo-report exited with $?"
+[ -s "$page" ] || { fail "no report written"; exit 1; }
+
+# Self-contained: no element loads anything.
+if grep -Eiq '<(script|img|iframe|source|video|audio)[^>]* src=|<link |@import|url\(' "$page"; then
+  fail "the page refers to outside resources"
+fi
+
+browse --dump-dom "file://$page" >"$dom" || fail "chromium --dump-dom failed"
+runs=5
+grep -q 'data-script-errors="0"' "$dom" || fail "script errors: $(grep -o 'id="script-errors"[^<]*<' "$dom")"
+grep -q "data-charts-drawn=\"$((3 * runs))\"" "$dom" || fail "charts drawn: $(grep -o 'data-charts-drawn="[0-9]*"' "$dom")"
+canvases=$(grep -o '<canvas' "$dom" | wc -l)
+[ "$canvases" -eq $((3 * runs)) ] || fail "$canvases canvases, want $((3 * runs))"
+
+# The fleet table, worst first, with the fixture's figures.
+order=$(grep -o '<tr class="sev-[a-z]*"><td><a href="#run-[0-9]*">[^<]*' "$dom" | sed 's/.*">//' | tr '\n' '|')
+[ "$order" = 'EVIL&lt;img src=x onerror=alert(2)&gt;|TAB-01|TAB-02|TAB-03|TAB-02|' ] ||
+  fail "fleet order: $order"
+row() { grep "<a href=\"#run-[0-9]*\">$1</a></td><td>$2</td>" "$dom"; }
+for figure in '8 / 10' '>5<' '2 × not reached' '1 × device check failed' '96.5' '30.0' \
+  '>155<' '0.258'; do
+  row TAB-01 cs | grep -q "$figure" || fail "TAB-01 cs row lacks $figure"
+done
+row TAB-03 cs | grep -q 'sev-warning' || fail "TAB-03 is not flagged"
+row TAB-03 cs | grep -q 'class="num bad">86.5<' || fail "TAB-03's S0i3 median is not marked"
+grep -q '<td>USB Input Device</td><td class="num bad">2</td>' "$dom" || fail "device table"
+grep -q 'last row is torn, skipped' "$dom" || fail "input problems lack the torn row"
+
+# Hostile text: shown, never parsed into elements.
+grep -q '<img' "$dom" && fail "an injected <img> element is in the DOM"
+scripts=$(grep -o '<script' "$dom" | wc -l)
+[ "$scripts" -eq $((3 + runs)) ] || fail "$scripts script elements, want $((3 + runs))"
+grep -q '&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;' "$dom" ||
+  fail "the hostile device name is not shown as text"
+
+browse --screenshot="$out/report-fixture.png" --window-size=1400,2400 "file://$page" >/dev/null ||
+  fail "chromium --screenshot failed"
+[ -s "$out/report-fixture.png" ] || fail "no screenshot"
+
+[ "$failures" -eq 0 ] && echo "OK: $page checked in $browser; screenshot $out/report-fixture.png"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/fleet_summary.h"
+#include "report/report_files.h"
+#include "report/results_reader.h"
+#include "results_test_rows.h"
+
+namespace vireo::report {
+namespace {
+
+// The fleet fixture: TAB-01 fails three connected-standby cycles, TAB-02
+// holds an S5 and a reboot run in one file, TAB-03 passes with a shallow
+// idle state and a high drain, and notes.csv is no results file.
+FleetSummary FixtureFleet() {
+  FleetBuilder builder;
+  const Candidates candidates =
+      FindCandidateFiles({PathFromUtf8(VIREO_REPORT_FIXTURES "/fleet")});
+  EXPECT_EQ(candidates.files.size(), 4u);
+  for (const auto& path : candidates.files) {
+    const FileBytes bytes = ReadFileCapped(path, 1 << 20);
+    builder.Add(ParseResults(Utf8Name(path.filename()), bytes.bytes, bytes.cutShort));
+  }
+  return builder.Finish();
+}
+
+std::vector<std::string> RunNames(const FleetSummary& fleet) {
+  std::vector<std::string> names;
+  for (const RunSummary& run : fleet.runs) names.push_back(run.machine + " " + run.scenario);
+  return names;
+}
+
+TEST(FleetSummaryTest, SortsRunsWorstFirst) {
+  const FleetSummary fleet = FixtureFleet();
+  EXPECT_EQ(RunNames(fleet),
+            (std::vector<std::string>{"TAB-01 cs", "TAB-02 reboot", "TAB-03 cs", "TAB-02 s5"}));
+  EXPECT_EQ(fleet.runs[0].Judged(), Severity::kFailed);
+  EXPECT_EQ(fleet.runs[2].Judged(), Severity::kWarning);
+  EXPECT_EQ(fleet.runs[3].Judged(), Severity::kGood);
+}
+
+TEST(FleetSummaryTest, SummarisesAFailingRun) {
+  const RunSummary run = FixtureFleet().runs[0];
+  EXPECT_EQ(run.file, "Vireo_20261213_090000.csv");
+  EXPECT_EQ(run.cyclesDone, 8);
+  EXPECT_EQ(run.cyclesPlanned, 10);
+  EXPECT_EQ(run.passes, 5);
+  EXPECT_EQ(run.failures, 3);
+  ASSERT_EQ(run.failuresByReason.size(), 2u);
+  EXPECT_EQ(run.failuresByReason[0].reason, "not reached");
+  EXPECT_EQ(run.failuresByReason[0].count, 2);
+  EXPECT_EQ(run.failuresByReason[1].reason, "device check failed");
+  EXPECT_EQ(run.firstFailingCycle, 3);
+  EXPECT_EQ(run.longestPassingStreak, 3);  // cycles 4 to 6
+  EXPECT_DOUBLE_EQ(*run.medianS0i3Pct, 96.5);
+  EXPECT_DOUBLE_EQ(*run.lowestS0i3Pct, 30.0);
+  EXPECT_DOUBLE_EQ(*run.medianDrainMw, 155.0);
+  EXPECT_NEAR(*run.medianDrainPctPerHour, 155.0 / 60000 * 100, 1e-9);
+  EXPECT_FALSE(run.highDrain);
+  EXPECT_EQ(run.devicesLost, 1);
+  EXPECT_EQ(run.devicesChanged, 1);
+  ASSERT_EQ(run.failedCycles.size(), 3u);
+  EXPECT_EQ(run.failedCycles[0].traceFile, "C:\\Vireo\\Traces\\cycle_3.etl");
+  EXPECT_EQ(run.series.failed, (std::vector<bool>{0, 0, 1, 0, 0, 0, 1, 1}));
+}
+
+TEST(FleetSummaryTest, FlagsShallowIdleAndHighDrainAgainstTheThresholds) {
+  const RunSummary run = FixtureFleet().runs[2];
+  EXPECT_EQ(run.cyclesDone, 4);  // the torn fifth row is not counted
+  EXPECT_DOUBLE_EQ(*run.medianS0i3Pct, 86.5);
+  EXPECT_TRUE(run.lowResidency);
+  EXPECT_DOUBLE_EQ(*run.medianDrainPctPerHour, 0.5);
+  EXPECT_TRUE(run.highDrain);
+
+  // Just at the limits is still good.
+  FleetBuilder builder({86.5, 0.5});
+  const std::string rows =
+      testing::Row({{"s0i3_pct", "86.5"}, {"drain_mw", "200"}, {"battery_full_mwh", "40000"}});
+  builder.Add(ParseResults("f.csv", testing::File(rows), false));
+  const RunSummary atLimits = builder.Finish().runs[0];
+  EXPECT_FALSE(atLimits.lowResidency);
+  EXPECT_FALSE(atLimits.highDrain);
+}
+
+TEST(FleetSummaryTest, RunsWithoutCountersOrBatteryHaveNoFigures) {
+  const RunSummary run = FixtureFleet().runs[3];
+  EXPECT_EQ(run.scenario, "s5");
+  EXPECT_FALSE(run.medianS0i3Pct.has_value());
+  EXPECT_FALSE(run.medianDrainMw.has_value());
+  EXPECT_FALSE(run.firstFailingCycle.has_value());
+  EXPECT_EQ(run.longestPassingStreak, 3);
+}
+
+TEST(FleetSummaryTest, CountsDevicesAcrossMachines) {
+  const FleetSummary fleet = FixtureFleet();
+  ASSERT_EQ(fleet.devices.size(), 3u);
+  EXPECT_EQ(fleet.devices[0].device, "USB Input Device");
+  EXPECT_EQ(fleet.devices[0].timesLost, 2);
+  EXPECT_EQ(fleet.devices[0].timesChanged, 0);
+  EXPECT_EQ(fleet.devices[0].machines, (std::vector<std::string>{"TAB-01", "TAB-02"}));
+  EXPECT_EQ(fleet.devices[1].device, "Wine HID device");
+  EXPECT_EQ(fleet.devices[1].timesChanged, 2);
+  EXPECT_EQ(fleet.devices[2].device, "Touch Screen");
+  EXPECT_EQ(fleet.devices[2].machines, std::vector<std::string>{"TAB-02"});
+}
+
+TEST(FleetSummaryTest, OrdersCyclesAndTakesTheMiddleOfEvenCounts) {
+  FleetBuilder builder;
+  builder.Add(ParseResults("f.csv",
+                           testing::File(testing::Row({{"cycle", "3"}, {"s0i3_pct", "90.0"}}) +
+                                         testing::Row({{"cycle", "1"}, {"s0i3_pct", "80.0"}}) +
+                                         testing::Row({{"cycle", "2"}, {"verdict", "fail"}})),
+                           false));
+  const RunSummary run = builder.Finish().runs[0];
+  EXPECT_EQ(run.series.cycle, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(run.firstFailingCycle, 2);
+  EXPECT_EQ(run.longestPassingStreak, 1);
+  EXPECT_EQ(run.failuresByReason[0].reason, "(no reason given)");
+  EXPECT_DOUBLE_EQ(*run.medianS0i3Pct, 90.0);  // of 80.0, 97.3 and 90.0
+  EXPECT_EQ(Median({4, 1, 3, 2}), 2.5);
+  EXPECT_EQ(Median({}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vireo::report

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/fleet_summary.h"
+#include "report/html_report.h"
+#include "report/local_time.h"
+#include "report/run_json.h"
+#include "report/text_escape.h"
+#include "results_test_rows.h"
+
+namespace vireo::report {
+namespace {
+
+constexpr char kHostile[] = "</script><script>alert(1)</script>";
+
+TEST(TextEscapeTest, EscapesForEachPlaceTextLands) {
+  const struct {
+    const char* input;
+    const char* html;
+    const char* json;
+  } kCases[] = {
+      {"plain", "plain", "\"plain\""},
+      {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;", "\"a\\u003cb\\u003e\\u0026\\\"c'\""},
+      {kHostile, "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;",
+       "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
+      {"line\nsep\xE2\x80\xA8para\xE2\x80\xA9", "line\nsep\xE2\x80\xA8para\xE2\x80\xA9",
+       "\"line\\nsep\\u2028para\\u2029\""},
+      {"back\\slash\ttab", "back\\slash\ttab", "\"back\\\\slash\\u0009tab\""},
+      {"\xE2\x82\xAC euro", "\xE2\x82\xAC euro", "\"\xE2\x82\xAC euro\""},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.input);
+    EXPECT_EQ(HtmlEscaped(test.input), test.html);
+    std::string json;
+    AppendJsonString(json, test.input);
+    EXPECT_EQ(json, test.json);
+  }
+}
+
+TEST(TextEscapeTest, RepairsOnlyWhatIsNotUtf8) {
+  const struct {
+    std::string input;
+    std::string repaired;
+  } kCases[] = {
+      {"ok \xC3\xA9 \xF0\x9F\x94\x8B", "ok \xC3\xA9 \xF0\x9F\x94\x8B"},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"beyond \xF4\x90\x80\x80", "beyond \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.input);
+    EXPECT_EQ(RepairUtf8(test.input), test.repaired);
+    EXPECT_TRUE(IsValidUtf8(RepairUtf8(test.input)));
+  }
+}
+
+FleetSummary HostileFleet() {
+  FleetBuilder builder;
+  builder.Add(ParseResults(std::string("dir/") + kHostile + ".csv",
+                           testing::File(testing::Row({{"machine", "TAB<img src=x>"},
+                                                       {"verdict", "fail"},
+                                                       {"reason", kHostile},
+                                                       {"device_details",
+                                                        std::string("lost: ") + kHostile},
+                                                       {"trace_file", kHostile}})),
+                           false));
+  return builder.Finish();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Whatever a machine writes into its results file stays text on the page.
+TEST(HtmlReportTest, HostileTextNeverBecomesMarkup) {
+  const std::vector<InputProblem> problems = {{kHostile, 3, kHostile}};
+  const PageAssets assets{"/*chart*/", "", "/*page*/", ""};
+  const std::string page = RenderReport(HostileFleet(), problems, assets, {});
+  EXPECT_EQ(Count(page, "<script>alert(1)"), 0u);
+  EXPECT_EQ(Count(page, "<img"), 0u);
+  // Where it shows: fleet table and run heading, failed cycle (reason and
+  // trace), device table, file name, input problem.
+  EXPECT_GE(Count(page, "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;"), 6u);
+  EXPECT_EQ(Count(page, "\"title\":\"TAB\\u003cimg src=x\\u003e"), 1u);
+  // The page's own elements: the error catcher, one JSON block, two scripts.
+  EXPECT_EQ(Count(page, "<script"), 4u);
+  EXPECT_EQ(Count(page, "</script>"), 4u);
+}
+
+TEST(HtmlReportTest, EmbeddedTextCannotCloseItsElement) {
+  const PageAssets assets{"var s = '</script><b>';", "a::after{content:'</style>'}", "", ""};
+  const std::string page = RenderReport(HostileFleet(), {}, assets, {});
+  EXPECT_NE(page.find("var s = '<\\/script><b>';"), std::string::npos);
+  EXPECT_NE(page.find("content:'<\\/style>'"), std::string::npos);
+  EXPECT_EQ(Count(page, "</style>"), 2u);
+}
+
+// The page's script undoes this packing: see report/page/report.js.
+TEST(RunJsonTest, PacksRepeatsAndSteps) {
+  FleetBuilder builder;
+  builder.Add(ParseResults(
+      "f.csv",
+      testing::File(
+          testing::Row({{"cycle", "4"}, {"battery_after_mwh", "29900"}, {"s0i3_pct", "97.3"}}) +
+          testing::Row({{"cycle", "5"}, {"battery_after_mwh", ""}, {"measured_s", ""},
+                        {"entered", "2026-12-13T09:41:00"}, {"resumed", "2026-12-13T09:51:02"},
+                        {"verdict", "fail"}}) +
+          testing::Row({{"cycle", "6"}, {"battery_after_mwh", "29850"}, {"tolerance_s", "30"},
+                        {"s0i3_pct", ""}, {"entered", "2026-12-13T09:52:00"},
+                        {"resumed", "2026-12-13T10:02:01"}})),
+      false));
+  std::string json;
+  AppendRunJson(json, builder.Finish().runs[0]);
+  const std::string start = std::to_string(*ParseLocalTime("2026-12-13T09:40:07"));
+  EXPECT_EQ(json, "{\"title\":\"TAB-01 \xC2\xB7 cs\",\"c\":4,\"p\":600,\"tol\":[60,60,30],"
+                  "\"m\":[602,null,602],\"s\":[973,973,null],\"t\":[" + start + ",655,659],"
+                  "\"b\":[29900,null,-50],\"f\":[1]}");
+}
+
+}  // namespace
+}  // namespace vireo::report

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/local_time.h"
+#include "report/results_reader.h"
+#include "results_test_rows.h"
+
+namespace vireo::report {
+namespace {
+
+using testing::File;
+using testing::kHeader;
+using testing::Row;
+
+std::vector<std::string> Descriptions(const ResultsFile& file) {
+  std::vector<std::string> texts;
+  for (const InputProblem& problem : file.problems) texts.push_back(Describe(problem));
+  return texts;
+}
+
+TEST(ResultsReaderTest, ReadsEveryColumnOfACycle) {
+  const ResultsFile file = ParseResults(
+      "a.csv", File(Row({{"verdict", "fail"},
+                         {"reason", "\"device check failed, twice\""},
+                         {"measured_s", ""},
+                         {"device_details", "lost: USB Input Device; changed: Wine HID device"},
+                         {"devices_lost", "1"},
+                         {"devices_changed", "1"},
+                         {"trace_file", "C:\\Vireo\\t.etl"}})),
+      false);
+  ASSERT_TRUE(file.isResults);
+  ASSERT_EQ(file.rows.size(), 1u) << ::testing::PrintToString(Descriptions(file));
+  const CycleRow& row = file.rows[0];
+  EXPECT_EQ(row.machine, "TAB-01");
+  EXPECT_EQ(row.line, 2u);
+  EXPECT_EQ(row.cyclesPlanned, 10);
+  EXPECT_EQ(row.entered, *ParseLocalTime("2026-12-13T09:30:05"));
+  EXPECT_EQ(row.resumed, ParseLocalTime("2026-12-13T09:40:07"));
+  EXPECT_FALSE(row.measuredS.has_value());
+  EXPECT_FALSE(row.passed);
+  EXPECT_EQ(row.reason, "device check failed, twice");
+  EXPECT_EQ(row.residencyTenths[0], 25);
+  EXPECT_EQ(row.S0i3Tenths(), 973);
+  EXPECT_EQ(row.devices.lost, std::vector<std::string>{"USB Input Device"});
+  EXPECT_EQ(row.devices.changed, std::vector<std::string>{"Wine HID device"});
+  EXPECT_EQ(row.batteryAfterMwh, 29975);
+  EXPECT_EQ(row.drainMw, 150);
+  EXPECT_EQ(row.traceFile, "C:\\Vireo\\t.etl");
+  EXPECT_TRUE(file.problems.empty());
+}
+
+// Columns may move and new ones may come; optional ones may be absent.
+TEST(ResultsReaderTest, FindsColumnsByNameWhateverTheirOrder) {
+  const std::string text =
+      "\xEF\xBB\xBF" "verdict,firmware,cycle,scenario,machine,cycles_planned,entered,resumed,"
+      "planned_s,tolerance_s,measured_s,reason,future\r\n"
+      "pass,1.2,7,s4,TAB-09,9,2026-12-13T10:00:00,,300,30,301,,x\r\n";
+  const ResultsFile file = ParseResults("moved.csv", text, false);
+  ASSERT_EQ(file.rows.size(), 1u);
+  EXPECT_EQ(file.rows[0].machine, "TAB-09");
+  EXPECT_EQ(file.rows[0].scenario, "s4");
+  EXPECT_EQ(file.rows[0].cycle, 7);
+  EXPECT_EQ(file.rows[0].measuredS, 301);
+  EXPECT_FALSE(file.rows[0].resumed.has_value());
+  EXPECT_FALSE(file.rows[0].S0i3Tenths().has_value());
+  EXPECT_FALSE(file.rows[0].batteryFullMwh.has_value());
+  EXPECT_EQ(Descriptions(file),
+            std::vector<std::string>{"file moved.csv: unknown column firmware, future ignored"});
+}
+
+TEST(ResultsReaderTest, SkipsAndNamesEveryBadInput) {
+  const std::string good = Row();
+  const std::string bigFile = File(good + good + good);
+  const struct {
+    const char* description;
+    std::string text;
+    bool cutShort;
+    ReadLimits limits;
+    bool isResults;
+    size_t rows;
+    std::vector<std::string> problems;
+  } kCases[] = {
+      {"empty file", "", false, {}, false, 0, {"file f.csv: empty file, skipped"}},
+      {"not a results file", "date,note\r\n2026-12-13,charger\r\n", false, {}, false, 0,
+       {"file f.csv: not a results file (no column machine, scenario, cycle and 8 more), "
+        "skipped"}},
+      {"one required column missing",
+       std::string(kHeader).replace(std::string(kHeader).find(",verdict"), 8, "") + "\r\n", false,
+       {}, false, 0, {"file f.csv: not a results file (no column verdict), skipped"}},
+      {"torn last row: no line end", File(good + good.substr(0, 40)), false, {}, true, 1,
+       {"file f.csv: line 3: last row is torn, skipped"}},
+      {"torn last row: too few fields", File(good + "TAB-01,cs,2,10\r\n"), false, {}, true, 1,
+       {"file f.csv: line 3: last row is torn, skipped"}},
+      {"torn inside a quoted field", File(good + "TAB-01,\"cs"), false, {}, true, 1,
+       {"file f.csv: line 3: last row is torn, skipped"}},
+      {"too few fields mid-file", File("TAB-01,cs\r\n" + good), false, {}, true, 1,
+       {"file f.csv: line 2: 2 fields where the header has 26, skipped"}},
+      {"too many fields", File(good.substr(0, good.size() - 2) + ",extra\r\n" + good), false, {},
+       true, 1, {"file f.csv: line 2: 27 fields where the header has 26, skipped"}},
+      {"bad number", File(Row({{"measured_s", "6O2"}}) + good), false, {}, true, 1,
+       {"file f.csv: line 2: bad number in column measured_s: '6O2', skipped"}},
+      {"required number empty", File(Row({{"cycle", ""}}) + good), false, {}, true, 1,
+       {"file f.csv: line 2: no value in column cycle, skipped"}},
+      {"bad time", File(Row({{"entered", "2026-02-30T09:00:00"}}) + good), false, {}, true, 1,
+       {"file f.csv: line 2: bad time in column entered: '2026-02-30T09:00:00', skipped"}},
+      {"percentage above 100", File(Row({{"s0i3_pct", "100.1"}}) + good), false, {}, true, 1,
+       {"file f.csv: line 2: bad percentage in column s0i3_pct: '100.1', skipped"}},
+      {"unknown verdict", File(Row({{"verdict", "ok"}}) + good), false, {}, true, 1,
+       {"file f.csv: line 2: neither pass nor fail in column verdict: 'ok', skipped"}},
+      {"blank lines are not rows", File("\r\n" + good + "\r\n"), false, {}, true, 1, {}},
+      {"cut by the byte limit", bigFile.substr(0, bigFile.size() - 5), true, {bigFile.size() - 5, 100},
+       true, 2, {"file f.csv: larger than " + std::to_string(bigFile.size() - 5) +
+                 " bytes, read the first " + std::to_string(bigFile.size() - 5) + " bytes only"}},
+      {"row limit", bigFile, false, {size_t{1} << 20, 2}, true, 2,
+       {"file f.csv: line 4: more than 2 rows, the rest skipped"}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.description);
+    const ResultsFile file = ParseResults("f.csv", test.text, test.cutShort, test.limits);
+    EXPECT_EQ(file.isResults, test.isResults);
+    EXPECT_EQ(file.rows.size(), test.rows);
+    EXPECT_EQ(Descriptions(file), test.problems);
+  }
+}
+
+TEST(ResultsReaderTest, BadBytesBecomeReplacementCharacters) {
+  const ResultsFile file = ParseResults(
+      "f.csv", File(Row({{"machine", "TAB\xFF-01"}, {"device_details", "lost: Cam\xC3"}})), false);
+  ASSERT_EQ(file.rows.size(), 1u);
+  EXPECT_EQ(file.rows[0].machine, "TAB\xEF\xBF\xBD-01");
+  EXPECT_EQ(file.rows[0].devices.lost, std::vector<std::string>{"Cam\xEF\xBF\xBD"});
+}
+
+TEST(ResultsReaderTest, DeviceDetailsGiveDeviceNames) {
+  const struct {
+    const char* details;
+    std::vector<std::string> lost;
+    std::vector<std::string> changed;
+  } kCases[] = {
+      {"", {}, {}},
+      {"lost: USB Input Device", {"USB Input Device"}, {}},
+      {"changed: Wine HID device", {}, {"Wine HID device"}},
+      {"lost: A; B; changed: C; D", {"A", "B"}, {"C", "D"}},
+      {"changed: C; lost: A", {"A"}, {"C"}},
+      {"lost: Keyboard (HID; v2); changed: Pen", {"Keyboard (HID", "v2)"}, {"Pen"}},
+      {"no prefix; lost: A", {"A"}, {}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.details);
+    const DeviceNames names = ParseDeviceDetails(test.details);
+    EXPECT_EQ(names.lost, test.lost);
+    EXPECT_EQ(names.changed, test.changed);
+  }
+}
+
+TEST(LocalTimeTest, ReadsAndWritesTheFilesClock) {
+  const struct {
+    const char* text;
+    bool valid;
+    const char* shown;
+  } kCases[] = {
+      {"2026-12-13T09:30:05", true, "2026-12-13 09:30:05"},
+      {"2028-02-29 23:59:59", true, "2028-02-29 23:59:59"},
+      {"1969-12-31T23:59:59", true, "1969-12-31 23:59:59"},
+      {"2026-02-29T00:00:00", false, ""},
+      {"2026-12-13T24:00:00", false, ""},
+      {"2026-12-13T09:30", false, ""},
+      {"2026-12-13T09:30:05Z", false, ""},
+      {"2026/12/13T09:30:05", false, ""},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.text);
+    const auto seconds = ParseLocalTime(test.text);
+    ASSERT_EQ(seconds.has_value(), test.valid);
+    if (seconds) {
+      EXPECT_EQ(FormatLocalTime(*seconds), test.shown);
+    }
+  }
+  EXPECT_EQ(*ParseLocalTime("2026-12-14T00:00:00") - *ParseLocalTime("2026-12-13T23:59:30"), 30);
+}
+
+}  // namespace
+}  // namespace vireo::report

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/report_files.h"
+#include "report/run_report.h"
+#include "results_test_rows.h"
+
+namespace vireo::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vireo-report-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Dir() const { return Utf8Name(dir_); }
+
+  int Run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return RunReport(args, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(RunReportTest, ExitCodeSaysWhatHappened) {
+  fs::create_directories(dir_ / "empty");
+  const struct {
+    const char* description;
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } kCases[] = {
+      {"unknown option", {"-x"}, 2, "usage: VireoReport [FOLDER|FILE ...] [-o report.html]"},
+      {"-o without a file", {Dir(), "-o"}, 2, "usage:"},
+      {"-o twice", {Dir(), "-o", "a.html", "-o", "b.html"}, 2, "usage:"},
+      {"a folder without results", {Dir() + "/empty", "-o", Dir() + "/r.html"}, 1,
+       "no results file found in"},
+      {"no such folder", {Dir() + "/none", "-o", Dir() + "/r.html"}, 1, "no such file or folder"},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.description);
+    EXPECT_EQ(Run(test.args), test.code);
+    EXPECT_NE(err_.str().find(test.err), std::string::npos) << err_.str();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "r.html"));
+}
+
+// A lab's share: one folder per machine, names in any script, other files
+// beside the results, and damaged rows that must not stop the report.
+TEST_F(RunReportTest, WritesOneReportForAShareOfMachineFolders) {
+  const fs::path machine = dir_ / PathFromUtf8("Prüfstand \xE6\xA9\x9F");
+  fs::create_directories(machine);
+  ASSERT_TRUE(WriteTextFile(machine / PathFromUtf8("Vireo_20261213_093000.csv"),
+                            testing::File(testing::Row() + "TAB-01,cs,2"))
+                  .empty());
+  ASSERT_TRUE(WriteTextFile(machine / "Vireo_20261213_093000.log", "log text").empty());
+  ASSERT_TRUE(WriteTextFile(machine / "other.CSV", "a,b\r\n").empty());
+  const std::string output = Dir() + "/Bericht \xC3\xBC.html";
+
+  EXPECT_EQ(Run({Dir(), "-o", output}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("1 runs from 1 results files, 2 input problems"), std::string::npos)
+      << out_.str();
+  EXPECT_NE(err_.str().find("Vireo_20261213_093000.csv: line 3: last row is torn, skipped"),
+            std::string::npos);
+  EXPECT_NE(err_.str().find("other.CSV: not a results file"), std::string::npos);
+  const FileBytes page = ReadFileCapped(PathFromUtf8(output), 1 << 24);
+  EXPECT_NE(page.bytes.find("Prüfstand \xE6\xA9\x9F"), std::string::npos);
+  EXPECT_NE(page.bytes.find("last row is torn"), std::string::npos);
+}
+
+TEST_F(RunReportTest, UnwritableOutputIsAnError) {
+  ASSERT_TRUE(WriteTextFile(dir_ / "r.csv", testing::File(testing::Row())).empty());
+  EXPECT_EQ(Run({Dir(), "-o", Dir() + "/no/such/folder/r.html"}), 1);
+  EXPECT_NE(err_.str().find("cannot create the file"), std::string::npos) << err_.str();
+}
+
+TEST(ReportFilesTest, ReadsNoMoreThanTheLimit) {
+  const fs::path file = fs::temp_directory_path() / "vireo-report-limit.csv";
+  ASSERT_TRUE(WriteTextFile(file, std::string(3000, 'x')).empty());
+  const struct {
+    size_t limit;
+    size_t size;
+    bool cut;
+  } kCases[] = {{1000, 1000, true}, {3000, 3000, false}, {5000, 3000, false}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.limit);
+    const FileBytes bytes = ReadFileCapped(file, test.limit);
+    EXPECT_EQ(bytes.bytes.size(), test.size);
+    EXPECT_EQ(bytes.cutShort, test.cut);
+    EXPECT_TRUE(bytes.error.empty());
+  }
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace vireo::report
