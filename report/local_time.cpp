@@ -73,7 +73,7 @@ std::string FormatLocalTime(int64_t seconds) {
   int64_t year;
   unsigned month, day;
   CivilFromDays(days, year, month, day);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02u:%02u:%02u",
                 static_cast<long long>(year), month, day, static_cast<unsigned>(rest / 3600),
                 static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
