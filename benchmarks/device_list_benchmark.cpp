@@ -15,7 +15,10 @@
 
 #include "devices/device_lists.h"
 #include "devices/snapshot.h"
-#include "os/sim/machine.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/device_table.h"
+#include "sim/machine/directory.h"
 
 namespace {
 

@@ -1,48 +1,8 @@
 // Devices of the simulated machine answer their I/O controls through the
-// handlers that the simulator's parts register by path.
+// handlers registered by path.
 #include "os/device_io.h"
 
-#include <map>
-#include <mutex>
-
-#include "os/sim/internal.h"
-#include "os/sim/machine.h"
-
-namespace sim {
-namespace {
-
-std::mutex deviceMutex;
-
-std::map<std::wstring, DeviceHandler>& Handlers() {
-  static std::map<std::wstring, DeviceHandler> handlers;
-  return handlers;
-}
-
-std::wstring Upper(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return text;
-}
-
-}  // namespace
-
-void ForgetDevices() {
-  std::lock_guard<std::mutex> lock(deviceMutex);
-  Handlers().clear();
-}
-
-void RegisterDevice(const std::wstring& path, DeviceHandler handler) {
-  EnsureBuiltins();
-  std::lock_guard<std::mutex> lock(deviceMutex);
-  if (handler) {
-    Handlers()[Upper(path)] = std::move(handler);
-  } else {
-    Handlers().erase(Upper(path));
-  }
-}
-
-}  // namespace sim
+#include "sim/machine/device_handlers.h"
 
 namespace os {
 
@@ -64,11 +24,9 @@ bool Device::IsOpen() const { return impl_ != nullptr; }
 void Device::Close() { impl_.reset(); }
 
 Device OpenDevice(const std::wstring& path, DeviceSharing) {
-  sim::EnsureBuiltins();
-  std::lock_guard<std::mutex> lock(sim::deviceMutex);
-  auto it = sim::Handlers().find(sim::Upper(path));
-  if (it == sim::Handlers().end()) return Device();
-  return Device(new DeviceImpl(it->second));
+  sim::DeviceHandler handler;
+  if (!sim::FindDevice(path, &handler)) return Device();
+  return Device(new DeviceImpl(std::move(handler)));
 }
 
 bool DeviceIoControl(const Device& device, uint32_t code, const void* input, uint32_t inputSize,

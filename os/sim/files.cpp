@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "os/sim/machine.h"
+#include "sim/machine/windows_paths.h"
 
 namespace os {
 

@@ -1,7 +1,7 @@
+// The simulated machine's shell: a 64-bit machine's folder of 32-bit programs.
 #include "os/shell.h"
 
 #include "os/clock.h"
-#include "os/sim/machine.h"
 
 namespace os {
 

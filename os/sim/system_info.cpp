@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-#include "os/sim/machine.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/text_case.h"
 
 namespace os {
 
@@ -15,17 +16,15 @@ uint32_t PlatformId() {
 }
 
 uint32_t NativeProcessorArchitecture() {
-  return sim::GetSetting("arch", "x64") == "x64" ? kProcessorArchitectureAmd64 : 0;
+  return sim::Is64BitMachine() ? kProcessorArchitectureAmd64 : 0;
 }
 
 uint32_t DriveType(const std::wstring& root) {
   constexpr uint32_t kDriveFixed = 3;
   if (root.empty()) return 0;
-  wchar_t letter = root[0];
-  if (letter >= L'a' && letter <= L'z') letter = static_cast<wchar_t>(letter - L'a' + L'A');
-  for (char remote : sim::GetSetting("remote_drives", "")) {
-    char upper = remote >= 'a' && remote <= 'z' ? static_cast<char>(remote - 'a' + 'A') : remote;
-    if (static_cast<wchar_t>(upper) == letter) return kDriveRemote;
+  wchar_t letter = sim::LowerCaseAscii(root.substr(0, 1))[0];
+  for (char remote : sim::LowerCaseAscii(sim::GetSetting("remote_drives", ""))) {
+    if (static_cast<wchar_t>(remote) == letter) return kDriveRemote;
   }
   return kDriveFixed;
 }

@@ -1,20 +1,16 @@
 // WDTF's COM objects on the simulated machine: there while the WDTF2 class
-// is registered (sim::InstallWdtf), every call recorded in wdtf_calls.txt,
+// is registered (by WDTF's installer), every call recorded in wdtf_calls.txt,
 // and the system action's standby performed by the simulated platform.
 #include "os/wdtf_com.h"
-#include "os/wdtf_ids.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "os/process.h"
-#include "os/registry.h"
-#include "os/sim/connected_standby.h"
-#include "os/sim/internal.h"
-#include "os/sim/machine.h"
+#include "os/wdtf_ids.h"
+#include "sim/machine/standby_plan.h"
+#include "sim/machine/utf8.h"
+#include "sim/machine/wdtf_calls.h"
+#include "sim/machine/wdtf_class.h"
 
 namespace sim {
 namespace {
@@ -43,43 +39,12 @@ constexpr int32_t kUnknownName = static_cast<int32_t>(0x80020006);
 constexpr int32_t kNotImplemented = static_cast<int32_t>(0x80004001);
 constexpr int32_t kPointer = static_cast<int32_t>(0x80004003);
 
-
 bool SameGuid(const os::ComGuid& a, const os::ComGuid& b) {
   return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
          std::memcmp(a.data4, b.data4, sizeof a.data4) == 0;
 }
 
-void RecordCall(const std::string& call) {
-  std::ofstream out(Directory() + "/wdtf_calls.txt", std::ios::app | std::ios::binary);
-  out << call << '\n';
-}
-
-// The HRESULT the "wdtf_fail" setting asks this call to fail with, or 0.
-int32_t InjectedFailure(const std::string& call) {
-  std::istringstream setting(GetSetting(kWdtfFailSetting, ""));
-  std::string name, code;
-  if (!(setting >> name >> code) || name != call) return 0;
-  return static_cast<int32_t>(std::strtoul(code.c_str(), nullptr, 0));
-}
-
-bool Wdtf2Registered() {
-  uint32_t view = os::IsWow64Process() == 1 ? os::kKeyWow64_64Key : os::kKeyWow64_32Key;
-  os::RegKey key;
-  return os::RegOpenKey(os::RegRoot::LocalMachine,
-                        L"SOFTWARE\\Classes\\CLSID\\{0D972387-817B-46E7-913F-E9993FF401EB}",
-                        os::kKeyAllAccess | view, &key) == 0;
-}
-
 }  // namespace
-
-std::vector<std::string> WdtfCalls() {
-  std::vector<std::string> calls;
-  std::ifstream in(Directory() + "/wdtf_calls.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) calls.push_back(line);
-  return calls;
-}
-
 }  // namespace sim
 
 namespace os {
@@ -87,7 +52,7 @@ namespace os {
 class ComObjectImpl {
  public:
   explicit ComObjectImpl(sim::WdtfKind kind) : kind_(kind) {}
-  ~ComObjectImpl() { sim::RecordCall(std::string("Release ") + sim::KindName(kind_)); }
+  ~ComObjectImpl() { sim::RecordWdtfCall(std::string("Release ") + sim::KindName(kind_)); }
   sim::WdtfKind kind() const { return kind_; }
 
  private:
@@ -106,8 +71,8 @@ namespace {
 
 // The call either fails as injected or yields an object of that kind.
 int32_t Yield(const std::string& call, sim::WdtfKind kind, ComObject* result) {
-  sim::RecordCall(call);
-  int32_t failure = sim::InjectedFailure(call.substr(0, call.find(' ')));
+  sim::RecordWdtfCall(call);
+  int32_t failure = sim::InjectedWdtfFailure(call.substr(0, call.find(' ')));
   if (failure != 0) return failure;
   *result = ComObject(new ComObjectImpl(kind));
   return 0;
@@ -120,19 +85,19 @@ bool Is(const ComObject& object, sim::WdtfKind kind) {
 }  // namespace
 
 int32_t ComInitializeMultithreaded() {
-  sim::RecordCall("CoInitializeEx");
-  return sim::InjectedFailure("CoInitializeEx");
+  sim::RecordWdtfCall("CoInitializeEx");
+  return sim::InjectedWdtfFailure("CoInitializeEx");
 }
 
-void ComUninitialize() { sim::RecordCall("CoUninitialize"); }
+void ComUninitialize() { sim::RecordWdtfCall("CoUninitialize"); }
 
 int32_t ComCreateInstance(const ComGuid& classId, const ComGuid& interfaceId, ComObject* object) {
   if (!sim::SameGuid(classId, os::kWdtf2Class) || !sim::Wdtf2Registered()) {
-    sim::RecordCall("CoCreateInstance");
+    sim::RecordWdtfCall("CoCreateInstance");
     return sim::kClassNotRegistered;
   }
   if (!sim::SameGuid(interfaceId, os::kWdtf2Interface)) {
-    sim::RecordCall("CoCreateInstance");
+    sim::RecordWdtfCall("CoCreateInstance");
     return sim::kNoInterface;
   }
   return Yield("CoCreateInstance", sim::WdtfKind::Wdtf, object);
@@ -146,7 +111,7 @@ int32_t ComGetObjectProperty(const ComObject& object, const wchar_t* name, ComOb
   if (property == L"ThisSystem" && Is(object, sim::WdtfKind::Depot)) {
     return Yield("get_ThisSystem", sim::WdtfKind::Target, value);
   }
-  sim::RecordCall("get_" + sim::Utf8(property));
+  sim::RecordWdtfCall("get_" + sim::Utf8(property));
   return sim::kUnknownName;
 }
 
@@ -157,7 +122,7 @@ int32_t ComCallObjectMethod(const ComObject& object, const wchar_t* name, const 
       text != nullptr && std::wstring(text) == L"System") {
     return Yield(call, sim::WdtfKind::System, result);
   }
-  sim::RecordCall(call);
+  sim::RecordWdtfCall(call);
   return sim::kUnknownName;
 }
 
@@ -166,12 +131,12 @@ int32_t ComQueryInterface(const ComObject& object, const ComGuid& interfaceId, C
       sim::SameGuid(interfaceId, os::kSystemActionInterface)) {
     return Yield("QueryInterface", sim::WdtfKind::Action, result);
   }
-  sim::RecordCall("QueryInterface");
+  sim::RecordWdtfCall("QueryInterface");
   return sim::kNoInterface;
 }
 
 int32_t ComCallMethodAt(const ComObject& object, uint32_t index, uint32_t argument) {
-  sim::RecordCall("call " + std::to_string(index) + " " + std::to_string(argument));
+  sim::RecordWdtfCall("call " + std::to_string(index) + " " + std::to_string(argument));
   if (!object.IsSet()) return sim::kPointer;
   if (!Is(object, sim::WdtfKind::Action) || index != 32) return sim::kNotImplemented;
   // The system action's connected standby, for that many milliseconds.

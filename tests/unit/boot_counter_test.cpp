@@ -6,7 +6,7 @@
 
 #include "core/registry_values.h"
 #include "os/registry.h"
-#include "sim_support/sim_machine.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

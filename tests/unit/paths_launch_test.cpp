@@ -6,8 +6,10 @@
 #include "core/external_tools.h"
 #include "core/launch.h"
 #include "core/paths.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

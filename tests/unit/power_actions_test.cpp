@@ -8,8 +8,16 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/message_boxes.h"
+#include "sim/machine/power_requests.h"
+#include "sim/machine/process_exit.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/restarts.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 #include "state/test_state.h"
 #include "unit/state_key_access.h"
 

@@ -7,8 +7,10 @@
 #include "core/registry_values.h"
 #include "os/files.h"
 #include "os/registry.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/console.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

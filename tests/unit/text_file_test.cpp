@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

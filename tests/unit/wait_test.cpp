@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/clock.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

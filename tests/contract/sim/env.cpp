@@ -3,8 +3,9 @@
 
 #include "os/files.h"
 #include "os/process.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 
 namespace contract {
 

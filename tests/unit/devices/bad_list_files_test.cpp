@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "devices/device_lists.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/console.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 #include "unit/devices/device_list_support.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "unit/devices/device_list_support.h"
 
 #include "core/log_stream.h"
+#include "sim/machine/device_table.h"
+#include "sim/machine/windows_paths.h"
 
 namespace devicetest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "os/sim/machine.h"
+#include "sim/machine/device_table.h"
 
 namespace devicetest {
 

@@ -7,8 +7,12 @@
 
 #include "core/app_state.h"
 #include "devices/device_lists.h"
-#include "os/sim/machine.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/device_table.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 #include "unit/devices/device_list_support.h"
 
 namespace {

@@ -6,12 +6,13 @@
 
 #include "core/launch.h"
 #include "core/log.h"
-#include "os/sim/machine.h"
-#include "os/sim/power_platform.h"
 #include "platform/acpi_blocks.h"
 #include "platform/acpi_device.h"
 #include "platform/wake_support.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/acpi_control_device.h"
+#include "sim/machine/console.h"
+#include "sim/machine/settings.h"
+#include "sim/support/sim_machine.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
-#include "os/sim/machine.h"
-#include "os/sim/power_platform.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/batteries.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/settings.h"
+#include "sim/support/sim_machine.h"
 #include "sleep/scenarios.h"
 
 namespace {

@@ -6,9 +6,11 @@
 
 #include "core/log.h"
 #include "os/power_capabilities.h"
-#include "os/sim/machine.h"
-#include "os/sim/power_platform.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/console.h"
+#include "sim/machine/last_error.h"
+#include "sim/machine/power_capabilities.h"
+#include "sim/machine/settings.h"
+#include "sim/support/sim_machine.h"
 #include "sleep/scenarios.h"
 
 namespace {

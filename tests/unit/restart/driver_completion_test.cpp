@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "os/sim/machine.h"
-#include "os/sim/restarts.h"
+#include "sim/machine/console.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/restarts.h"
 #include "unit/arguments.h"
 #include "unit/restart/restart_machine.h"
 #include "unit/state_key_access.h"

@@ -9,7 +9,11 @@
 #include "core/driver.h"
 #include "core/log.h"
 #include "devices/device_lists.h"
-#include "os/sim/machine.h"
+#include "sim/machine/console.h"
+#include "sim/machine/device_table.h"
+#include "sim/machine/process_exit.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/windows_paths.h"
 #include "unit/arguments.h"
 
 namespace restarttest {

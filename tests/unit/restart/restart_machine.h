@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "os/sim/boot_runner/boot_loop.h"
-#include "sim_support/sim_machine.h"
+#include "sim/boot_runner/boot_loop.h"
+#include "sim/support/sim_machine.h"
 
 namespace restarttest {
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "os/sim/boot_runner/boot_loop.h"
-#include "os/sim/machine.h"
-#include "os/sim/restarts.h"
+#include "sim/boot_runner/boot_loop.h"
+#include "sim/machine/restarts.h"
 #include "state/test_state.h"
 #include "unit/restart/restart_machine.h"
 #include "unit/state_key_access.h"

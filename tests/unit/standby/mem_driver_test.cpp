@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "os/device_io.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/device_handlers.h"
+#include "sim/machine/memdriver_device.h"
+#include "sim/machine/services.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
 #include "unit/standby/standby_machine.h"
 
 namespace {

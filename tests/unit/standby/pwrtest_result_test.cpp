@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "sim/machine/console.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
 #include "unit/standby/standby_machine.h"
 
 namespace {

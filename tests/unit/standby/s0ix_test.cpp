@@ -4,6 +4,13 @@
 
 #include <string>
 
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/device_handlers.h"
+#include "sim/machine/memdriver_device.h"
+#include "sim/machine/s0ix_counters.h"
+#include "sim/machine/services.h"
+#include "sim/machine/settings.h"
 #include "unit/standby/standby_machine.h"
 
 namespace {

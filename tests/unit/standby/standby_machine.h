@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "os/sim/connected_standby.h"
-#include "os/sim/machine.h"
 #include "platform/mem_driver.h"
-#include "sim_support/sim_machine.h"
+#include "sim/machine/services.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 
 namespace standbytest {
 

@@ -8,6 +8,13 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "os/process.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/process_exit.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/s0ix_counters.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
 #include "sleep/scenarios.h"
 #include "unit/standby/standby_machine.h"
 

@@ -1,0 +1,65 @@
+#include "sim/boot_runner/stock_machine.h"
+
+#include <string>
+
+#include "os/process.h"
+#include "os/shell.h"
+#include "sim/machine/acpi_control_device.h"
+#include "sim/machine/batteries.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+
+namespace sim {
+namespace {
+
+// What a lab engineer places beside Vireo: the package, and Microsoft's
+// tools and installer packages.
+const wchar_t* const kToolFolder[] = {
+    L"TaskScheduler.exe",
+    L"VireoCheck.exe",
+    L"ClearLog.bat",
+    L"WPA\\installx86.cmd",
+    L"WPA\\installx64.cmd",
+    L"WPA\\copy.bat",
+    L"WPA\\del.bat",
+    L"devconx86.exe",
+    L"pwrtestx86.exe",
+    L"pwrtestx64.exe",
+    L"MemDriver.sys",
+    L"MemDriverx64.sys",
+    L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x86_en-us.msi",
+    L"WDTF\\Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi",
+};
+
+// The Windows Performance Toolkit as its installer and copy.bat leave it.
+const wchar_t* const kToolkit[] = {
+    L"xperf.exe",
+    L"trace_start.cmd",
+    L"trace_end_ok.cmd",
+    L"trace_end_fail.cmd",
+};
+
+}  // namespace
+
+void StockNewMachine() {
+  if (GetSetting("stocked", "0") == "1") return;
+  std::wstring module = os::ModuleFileName();
+  std::wstring folder = module.substr(0, module.rfind(L'\\') + 1);
+  for (const wchar_t* name : kToolFolder) PlaceFile(folder + name);
+  std::wstring toolkit =
+      os::ProgramFilesDirectory() + L"\\Windows Kits\\8.1\\Windows Performance Toolkit\\";
+  for (const wchar_t* name : kToolkit) PlaceFile(toolkit + name);
+  // The platform's ACPI driver answers that timed wake-up works.
+  InstallAcpiControlDevice(L"ACPI\\ZRK0100\\0", true);
+  // Its battery, off the charger, so that a connected-standby run ends with
+  // a believable consumption summary.
+  SimBattery battery;
+  battery.fullCapacity = 42000;
+  battery.remainingCapacity = 39000;
+  battery.rateMw = 250;
+  battery.criticalCapacity = 1000;
+  SetBatteries({battery});
+  SetSetting("stocked", "1");
+}
+
+}  // namespace sim

@@ -1,0 +1,113 @@
+#include "sim/machine/console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "sim/machine/directory.h"
+#include "sim/machine/host_files.h"
+
+namespace sim {
+namespace {
+
+// Function-local, because the program's own start-up already prints.
+struct ConsoleState {
+  std::mutex mutex;
+  std::string transcript;
+  std::deque<char> typedKeys;
+  os::ConsoleCtrlFunction ctrlHandler = nullptr;
+};
+
+ConsoleState& Console() {
+  static ConsoleState state;
+  return state;
+}
+
+}  // namespace
+
+void ForgetConsole() {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().transcript.clear();
+  Console().typedKeys.clear();
+}
+
+std::string ConsoleTranscript() {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  return Console().transcript;
+}
+
+void ClearConsoleTranscript() {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().transcript.clear();
+}
+
+void TypeKeys(const std::string& keys) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().typedKeys.insert(Console().typedKeys.end(), keys.begin(), keys.end());
+}
+
+int RaiseConsoleCtrlEvent(uint32_t event) {
+  os::ConsoleCtrlFunction handler;
+  {
+    std::lock_guard<std::mutex> lock(Console().mutex);
+    handler = Console().ctrlHandler;
+  }
+  if (handler == nullptr) return 0;
+  int result = 0;
+  std::thread systemThread([&] { result = handler(event); });
+  systemThread.join();
+  return result;
+}
+
+void ShowOnConsole(const std::string& text) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().transcript += text;
+  fwrite(text.data(), 1, text.size(), stdout);
+  fflush(stdout);
+}
+
+void ShowTextAttribute(uint16_t attribute) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  if (attribute == 4) {
+    Console().transcript += "{red}";
+  } else if (attribute == 7) {
+    Console().transcript += "{normal}";
+  } else {
+    Console().transcript += "{attr " + std::to_string(attribute) + "}";
+  }
+  // A person watching a terminal sees the red too.
+  if (isatty(STDOUT_FILENO)) {
+    fputs(attribute == 4 ? "\033[31m" : "\033[0m", stdout);
+    fflush(stdout);
+  }
+}
+
+int ReadKey() {
+  {
+    std::lock_guard<std::mutex> lock(Console().mutex);
+    if (!Console().typedKeys.empty()) {
+      char c = Console().typedKeys.front();
+      Console().typedKeys.pop_front();
+      return static_cast<unsigned char>(c);
+    }
+  }
+  // Keys typed for another process of the same machine.
+  std::string pending;
+  std::string keysPath = Directory() + "/keys";
+  if (ReadHostFile(keysPath, &pending) && !pending.empty()) {
+    WriteHostFileAtomically(keysPath, pending.substr(1));
+    return static_cast<unsigned char>(pending[0]);
+  }
+  int c = getchar();
+  return c == EOF ? -1 : c;
+}
+
+void SetConsoleCtrlHandler(os::ConsoleCtrlFunction handler) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().ctrlHandler = handler;
+}
+
+}  // namespace sim

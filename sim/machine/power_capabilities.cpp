@@ -1,0 +1,16 @@
+#include "sim/machine/power_capabilities.h"
+
+#include <cstdlib>
+
+#include "sim/machine/settings.h"
+
+namespace sim {
+
+int32_t PowerInformationStatus() {
+  return static_cast<int32_t>(
+      std::strtoul(GetSetting(kPowerInformationStatusSetting, "0").c_str(), nullptr, 0));
+}
+
+bool HasConnectedStandby() { return GetSetting(kAoAcSetting, "1") != "0"; }
+
+}  // namespace sim

@@ -1,0 +1,122 @@
+#include "sim/machine/programs.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "sim/machine/directory.h"
+#include "sim/machine/host_files.h"
+#include "sim/machine/text_case.h"
+#include "sim/machine/utf8.h"
+#include "sim/machine/windows_paths.h"
+
+namespace sim {
+namespace {
+
+using StandInTable = std::map<std::wstring, StandIn>;
+
+std::mutex standInMutex;
+
+StandInTable& ShippedStandIns() {
+  static StandInTable standIns;
+  return standIns;
+}
+
+StandInTable& MachineStandIns() {
+  static StandInTable standIns;
+  return standIns;
+}
+
+bool ProgramIn(std::wstring directory, const std::wstring& program) {
+  if (!directory.empty() && directory.back() != L'\\') directory += L'\\';
+  std::wstring path = directory + program;
+  if (IsHostFile(HostPath(path))) return true;
+  // A name without extension may be an .exe.
+  return program.find(L'.') == std::wstring::npos && IsHostFile(HostPath(path + L".exe"));
+}
+
+// Where the shell would find the program: in the working directory (which
+// must exist), else in the system directory.
+bool FindProgram(const os::LaunchRequest& request) {
+  std::wstring program = request.program;
+  if (program.find(L'\\') != std::wstring::npos || program.find(L':') != std::wstring::npos) {
+    return ProgramIn(L"", program);
+  }
+  if (request.directory != nullptr && *request.directory != L'\0') {
+    if (!IsHostDirectory(HostPath(request.directory))) return false;
+    if (ProgramIn(request.directory, request.program)) return true;
+  }
+  return ProgramIn(L"C:\\Windows\\System32", request.program);
+}
+
+std::wstring FileNameOf(const std::wstring& program) {
+  size_t slash = program.find_last_of(L"\\/");
+  std::wstring name = slash == std::wstring::npos ? program : program.substr(slash + 1);
+  if (name.find(L'.') == std::wstring::npos) name += L".exe";
+  return LowerCaseAscii(name);
+}
+
+std::string LaunchesPath() { return Directory() + "/launches.txt"; }
+
+void RecordLaunch(const os::LaunchRequest& request, bool started) {
+  AppendHostLine(LaunchesPath(),
+                 (request.directory != nullptr ? Utf8(request.directory) : "") + '\t' +
+                     Utf8(request.program) + '\t' +
+                     (request.parameters != nullptr ? Utf8(request.parameters) : "") + '\t' +
+                     (request.show ? "1" : "0") + '\t' + (started ? "1" : "0"));
+}
+
+StandIn StandInFor(const std::wstring& program) {
+  std::lock_guard<std::mutex> lock(standInMutex);
+  std::wstring name = FileNameOf(program);
+  for (StandInTable* table : {&MachineStandIns(), &ShippedStandIns()}) {
+    auto it = table->find(name);
+    if (it != table->end()) return it->second;
+  }
+  return StandIn();
+}
+
+}  // namespace
+
+void ShipStandIn(const std::wstring& programName, StandIn behaviour) {
+  std::lock_guard<std::mutex> lock(standInMutex);
+  ShippedStandIns()[FileNameOf(programName)] = std::move(behaviour);
+}
+
+void RegisterStandIn(const std::wstring& programName, StandIn behaviour) {
+  std::lock_guard<std::mutex> lock(standInMutex);
+  MachineStandIns()[FileNameOf(programName)] = std::move(behaviour);
+}
+
+void ForgetStandIns() {
+  std::lock_guard<std::mutex> lock(standInMutex);
+  MachineStandIns().clear();
+}
+
+bool StartProgram(const os::LaunchRequest& request) {
+  bool found = FindProgram(request);
+  RecordLaunch(request, found);
+  if (!found) return false;
+  StandIn behaviour = StandInFor(request.program);
+  if (behaviour) behaviour(request);
+  return true;
+}
+
+std::vector<Launch> Launches() {
+  std::vector<Launch> launches;
+  for (const std::string& line : ReadHostLines(LaunchesPath())) {
+    std::vector<std::string> fields;
+    std::stringstream parts(line);
+    std::string field;
+    while (std::getline(parts, field, '\t')) fields.push_back(field);
+    while (fields.size() < 5) fields.push_back("");
+    launches.push_back({Widen(fields[0]), Widen(fields[1]), Widen(fields[2]), fields[3] == "1",
+                        fields[4] == "1"});
+  }
+  return launches;
+}
+
+void ClearLaunches() { std::remove(LaunchesPath().c_str()); }
+
+}  // namespace sim

@@ -1,0 +1,38 @@
+// Outside programs on the simulated machine. A started program runs its
+// stand-in when the program file exists in the virtual file system (a file
+// without a stand-in runs and does nothing); every start is recorded in
+// launches.txt.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os/process.h"
+
+namespace sim {
+
+using StandIn = std::function<void(const os::LaunchRequest& request)>;
+
+// The simulator's own stand-ins, for every machine this process uses.
+void ShipStandIn(const std::wstring& programName, StandIn behaviour);
+// A stand-in for the current machine only; it replaces a shipped one.
+void RegisterStandIn(const std::wstring& programName, StandIn behaviour);
+// A new machine has the shipped stand-ins only.
+void ForgetStandIns();
+
+// Finds the program as the shell would, records the start and runs the
+// program's stand-in; false when the program file is not there.
+bool StartProgram(const os::LaunchRequest& request);
+
+struct Launch {
+  std::wstring directory;  // empty when none was given
+  std::wstring program;
+  std::wstring parameters;
+  bool show;
+  bool started;  // false when the program file was not there
+};
+std::vector<Launch> Launches();
+void ClearLaunches();
+
+}  // namespace sim

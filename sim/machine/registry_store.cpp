@@ -1,0 +1,101 @@
+#include "sim/machine/registry_store.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "os/errors.h"
+#include "os/little_endian.h"
+#include "sim/machine/directory.h"
+#include "sim/machine/host_files.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/text_case.h"
+#include "sim/machine/utf8.h"
+
+namespace sim {
+namespace {
+
+std::string EscapedLower(const std::wstring& name) {
+  std::string out;
+  for (unsigned char c : Utf8(LowerCaseAscii(name))) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+bool ReadsThe32BitView(uint32_t access) {
+  if (access & os::kKeyWow64_64Key) return false;
+  if (access & os::kKeyWow64_32Key) return true;
+  return true;  // the program is a 32-bit process
+}
+
+}  // namespace
+
+std::string KeyFolder(os::RegRoot root, const std::wstring& path, uint32_t access) {
+  std::string directory =
+      Directory() + "/registry/" + (root == os::RegRoot::LocalMachine ? "hklm" : "hkcu");
+  std::wstringstream parts(path);
+  std::wstring part;
+  bool first = true;
+  bool redirect =
+      root == os::RegRoot::LocalMachine && Is64BitMachine() && ReadsThe32BitView(access);
+  while (std::getline(parts, part, L'\\')) {
+    if (part.empty()) continue;
+    directory += "/" + EscapedLower(part);
+    if (first && redirect && EscapedLower(part) == "software") directory += "/wow6432node";
+    first = false;
+  }
+  return directory;
+}
+
+std::string ValueFile(const std::string& keyFolder, const std::wstring& name) {
+  return keyFolder + "/=" + EscapedLower(name);
+}
+
+bool ReadValueFile(const std::string& valueFile, uint32_t* type, std::string* data) {
+  std::string stored;
+  if (!ReadHostFile(valueFile, &stored) || stored.size() < 4) return false;
+  *type = GetLittleEndian32(reinterpret_cast<const uint8_t*>(stored.data()));
+  *data = stored.substr(4);
+  return true;
+}
+
+bool WriteValueFile(const std::string& valueFile, uint32_t type, const void* data, uint32_t size) {
+  uint8_t typeBytes[4];
+  PutLittleEndian32(typeBytes, type);
+  std::string stored(reinterpret_cast<const char*>(typeBytes), 4);
+  if (size > 0) stored.append(static_cast<const char*>(data), size);
+  return WriteHostFileAtomically(valueFile, stored);
+}
+
+long DeleteKeyFolder(const std::string& keyFolder) {
+  DIR* listing = opendir(keyFolder.c_str());
+  if (listing == nullptr) return os::kErrorFileNotFound;
+  std::vector<std::string> values;
+  bool hasSubkeys = false;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (IsHostDirectory(keyFolder + "/" + name)) {
+      hasSubkeys = true;
+    } else {
+      values.push_back(name);
+    }
+  }
+  closedir(listing);
+  // RegDeleteKey removes only keys without subkeys.
+  if (hasSubkeys) return os::kErrorAccessDenied;
+  for (const std::string& value : values) std::remove((keyFolder + "/" + value).c_str());
+  return rmdir(keyFolder.c_str()) == 0 ? os::kErrorSuccess : os::kErrorAccessDenied;
+}
+
+}  // namespace sim

@@ -1,0 +1,109 @@
+#include "sim/machine/restarts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "sim/machine/clock.h"
+#include "sim/machine/directory.h"
+#include "sim/machine/host_files.h"
+#include "sim/machine/process_exit.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/utf8.h"
+
+namespace sim {
+namespace {
+
+// How long the machine stays down before it runs again: a restart passes
+// through the firmware, a powered-off machine waits for someone to switch
+// it on.
+constexpr uint64_t kRestartMs = 30 * 1000;
+constexpr uint64_t kPoweredOffMs = 2 * 60 * 1000;
+
+const char* const kDownNames[] = {"up", "restart", "power off", "power loss"};
+
+std::string DownPath() { return Directory() + "/down"; }
+std::string GoingDownPath() { return Directory() + "/going_down"; }
+std::string LogonStartPath() { return Directory() + "/logon_start"; }
+
+Down DownNamed(const std::string& name) {
+  for (int i = 0; i < 4; ++i) {
+    if (name == kDownNames[i]) return static_cast<Down>(i);
+  }
+  return Down::No;
+}
+
+// The scheduled moment (NowMs) and the kind of a pending going down.
+bool PendingGoingDown(uint64_t* at, Down* how) {
+  std::string text;
+  if (!ReadHostFile(GoingDownPath(), &text)) return false;
+  std::istringstream in(text);
+  std::string name;
+  if (!(in >> *at) || !std::getline(in >> std::ws, name)) return false;
+  *how = DownNamed(name);
+  return *how != Down::No;
+}
+
+}  // namespace
+
+Down HowMachineWentDown() {
+  std::string text;
+  if (ReadHostFile(DownPath(), &text)) return DownNamed(text);
+  uint64_t at = 0;
+  Down how = Down::No;
+  return PendingGoingDown(&at, &how) ? how : Down::No;
+}
+
+void GoDown(Down how) {
+  WriteHostFileAtomically(DownPath(), kDownNames[static_cast<int>(how)]);
+  std::remove(GoingDownPath().c_str());
+  EndProcess(kEndedByShutdown);
+}
+
+void GoDownAfter(Down how, uint64_t delayMs) {
+  if (delayMs == 0) GoDown(how);
+  WriteHostFileAtomically(GoingDownPath(), std::to_string(NowMs() + delayMs) + " " +
+                                               kDownNames[static_cast<int>(how)] + "\n");
+}
+
+void GoDownIfDue() {
+  uint64_t at = 0;
+  Down how = Down::No;
+  if (PendingGoingDown(&at, &how) && NowMs() >= at) GoDown(how);
+}
+
+void CountRegistryWrite() {
+  std::string left = GetSetting(kPowerLossSetting, "");
+  if (left.empty()) return;
+  long writes = std::strtol(left.c_str(), nullptr, 10);
+  if (writes > 1) {
+    SetSetting(kPowerLossSetting, std::to_string(writes - 1));
+    return;
+  }
+  SetSetting(kPowerLossSetting, "");
+  GoDown(Down::PowerLoss);
+}
+
+void BootMachine() {
+  // Another process may have moved the clock since this one last read it.
+  ForgetClock();
+  Down how = HowMachineWentDown();
+  std::remove(DownPath().c_str());
+  std::remove(GoingDownPath().c_str());
+  AdvanceMs(how == Down::Restart ? kRestartMs : kPoweredOffMs);
+  Boot();
+}
+
+std::wstring LogonStart() {
+  std::string path;
+  if (!ReadHostFile(LogonStartPath(), &path)) return std::wstring();
+  return Widen(path);
+}
+
+void SetLogonStart(const std::wstring& commandLine) {
+  WriteHostFileAtomically(LogonStartPath(), Utf8(commandLine));
+}
+
+void RemoveLogonStart() { std::remove(LogonStartPath().c_str()); }
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+// Restarts and shutdowns of the simulated machine. The machine remembers in
+// its directory that it went down, and how, until it is booted again; the
+// program that TaskScheduler.exe registered to start at logon is kept there
+// too. A runner of the simulator boots the machine from that.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+enum class Down { No, Restart, PowerOff, PowerLoss };
+
+// How the machine went down since its last boot. A restart or power-off
+// that shutdown.exe scheduled is under way even if its moment has not come
+// yet: the system carries it out without the program that asked for it.
+Down HowMachineWentDown();
+
+// The exit code of a process that a restart or shutdown ends: the console's
+// default handling of the shutdown event (STATUS_CONTROL_C_EXIT).
+constexpr uint32_t kEndedByShutdown = 0xC000013A;
+
+// The machine goes down now and ends the running process the way a restart
+// or shutdown ends a console program (exit code kEndedByShutdown).
+[[noreturn]] void GoDown(Down how);
+
+// Going down once the virtual clock has moved delayMs on (shutdown.exe's
+// "/t"); a delay of 0 goes down at once.
+void GoDownAfter(Down how, uint64_t delayMs);
+// The clock calls this whenever it has moved on.
+void GoDownIfDue();
+
+// Setting: after this many more registry value writes the machine loses its
+// power (the last of them is still written). Empty or missing: never.
+constexpr const char* kPowerLossSetting = "power_loss_after_writes";
+// The registry calls this after every value it has written.
+void CountRegistryWrite();
+
+// Powers the machine on again after it went down (or at all): the virtual
+// clock moves on by the time it stayed down and the tick count starts again
+// from zero.
+void BootMachine();
+
+// The program TaskScheduler.exe registered to start at logon; empty when
+// none is registered.
+std::wstring LogonStart();
+// Registers the program to start at logon, replacing an earlier one.
+void SetLogonStart(const std::wstring& commandLine);
+void RemoveLogonStart();
+
+}  // namespace sim

@@ -1,0 +1,15 @@
+// Settings of the simulated machine, one small file each (settings/<name>)
+// that a test or a person may write.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+std::string GetSetting(const std::string& name, const std::string& fallback);
+void SetSetting(const std::string& name, const std::string& value);
+
+// Setting "arch": "x64" (the default) is 64-bit Windows, "x86" 32-bit.
+bool Is64BitMachine();
+
+}  // namespace sim

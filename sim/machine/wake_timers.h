@@ -1,0 +1,40 @@
+// Wake timers and sleeping on the simulated machine. A timer lives as long
+// as the process's handle to it; while it is armed with the resume flag and
+// has not fired, a sleep with wake events enabled ends when it fires, on the
+// virtual clock.
+//
+// Setting "wake_timer_fail": "create", "set" or "wait" makes that step of
+// every wake timer fail (CreateWaitableTimer with ERROR_NOT_ENOUGH_MEMORY 8,
+// SetWaitableTimer with ERROR_INVALID_PARAMETER 87, WaitForSingleObject
+// with ERROR_INVALID_HANDLE 6). SetWaitableTimer and SetThreadExecutionState
+// are written to power_requests.txt beside the other power requests, as
+// "SetWaitableTimer due=<100 ns units> period=0 resume=1" and
+// "SetThreadExecutionState 0x00000003".
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+constexpr const char* kWakeTimerFailSetting = "wake_timer_fail";
+bool WakeTimerStepFails(const char* step);
+
+struct ResumeTimer {
+  bool armed = false;
+  bool resume = false;
+  uint64_t dueMs = 0;  // on the virtual clock (ms since 1970)
+};
+// The timers of this process that may wake the machine.
+void TrackTimer(const ResumeTimer* timer);
+void ForgetTimer(const ResumeTimer* timer);
+// Arms the timer to fire at dueTime (FILETIME units: negative is relative)
+// and resume the machine.
+void ArmResumeTimer(ResumeTimer* timer, int64_t dueTime);
+
+// A sleep or hibernation that wake events may end: with wake events enabled
+// and a resume timer of this process still to fire, the machine wakes when
+// that timer fires; otherwise after unattendedMs (someone presses the power
+// button). The virtual clock moves on by that much.
+void SleepUntilWoken(uint64_t unattendedMs, bool wakeEventsEnabled);
+
+}  // namespace sim

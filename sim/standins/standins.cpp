@@ -1,0 +1,19 @@
+#include "sim/standins/standins.h"
+
+#include "sim/machine/programs.h"
+#include "sim/standins/pwrtest.h"
+#include "sim/standins/shutdown.h"
+#include "sim/standins/task_scheduler.h"
+#include "sim/standins/wdtf_installer.h"
+
+namespace sim {
+
+void InstallStandIns() {
+  ShipStandIn(L"pwrtestx86.exe", RunPwrtest);
+  ShipStandIn(L"pwrtestx64.exe", RunPwrtest);
+  ShipStandIn(L"msiexec.exe", RunMsiexec);
+  ShipStandIn(L"shutdown.exe", RunShutdown);
+  ShipStandIn(L"TaskScheduler.exe", RunTaskScheduler);
+}
+
+}  // namespace sim
