@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/device_lists.h"
+#include "devices/list_comparison.h"
+#include "devices/list_files.h"
 #include "devices/snapshot.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/console.h"

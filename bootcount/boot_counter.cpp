@@ -3,23 +3,13 @@
 #include "os/little_endian.h"
 #include "os/process.h"
 #include "os/registry.h"
+#include "state/state_key.h"
 
-namespace {
-
-// The key Vireo keeps its test in; the same native view that Vireo uses.
-constexpr const wchar_t* kStateKey = L"SOFTWARE\\VESK\\AgingHalden";
-
-uint32_t StateKeyAccess() {
-  return os::kKeyAllAccess | (IsWow64 == 1 ? os::kKeyWow64_64Key : os::kKeyWow64_32Key);
-}
-
-}  // namespace
-
-const int32_t IsWow64 = os::IsWow64Process();
+int32_t IsWow64() { return os::IsWow64Process(); }
 
 void CountBoot() {
   os::RegKey key;
-  if (os::RegOpenKey(os::RegRoot::LocalMachine, kStateKey, StateKeyAccess(), &key) != 0) return;
+  if (os::RegOpenKey(os::RegRoot::LocalMachine, kStateKeyPath, NativeAccessFor(IsWow64() == 1), &key) != 0) return;
   uint32_t counter = 1;
   uint32_t size = 0;
   os::RegQueryValue(key, L"RebootCount", nullptr, nullptr, &size);

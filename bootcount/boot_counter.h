@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// 1 when this 32-bit process runs on 64-bit Windows; set before the entry
-// function runs.
-extern const int32_t IsWow64;
+// 1 when this 32-bit process runs on 64-bit Windows: the state key is then
+// in the 64-bit view.
+int32_t IsWow64();
 
 // One boot: adds 1 to "RebootCount" (wrapping; 1 when missing) if the state
 // key exists. Never creates the key; every failure is silent.

@@ -6,10 +6,7 @@
 #include "core/paths.h"
 #include "os/clock.h"
 #include "os/console.h"
-#include "os/registry.h"
 #include "os/text.h"
-#include "core/registry_values.h"
-#include "state/state_key.h"
 
 namespace {
 
@@ -31,34 +28,16 @@ void LogText(const std::string& message) {
   AppState.LogStream.Write(logText);
 }
 
-namespace {
-
-// Reads "LogFileName" of the state key into AppState. False when the key or
-// the value is missing, or the value is no usable path (not a string, empty,
-// or too long for the 260-character buffer): a new log is made instead.
-bool ReadResumedLogName(bool* valueExists) {
-  *valueExists = false;
-  os::RegKey key;
-  if (os::RegOpenKey(os::RegRoot::LocalMachine, kStateKeyPath, StateKeyAccess(), &key) !=
-      os::kErrorSuccess) {
-    return false;
-  }
-  uint32_t size = 0;
-  os::RegQueryValue(key, L"LogFileName", nullptr, nullptr, &size);
-  *valueExists = size != 0;
-  std::wstring name;
-  if (!ReadStringValue(key, L"LogFileName", 260, &name) || name.empty()) return false;
-  std::wcsncpy(AppState.LogFileName, name.c_str(), 259);
-  AppState.LogFileName[259] = L'\0';
-  return true;
+void LogUntimedText(const std::string& message) {
+  os::WriteStdOut(message);
+  if (AppState.LogEnabled()) AppState.LogStream.Write(message.substr(0, kLogMessageLimit));
 }
 
-}  // namespace
-
-void OpenLog(int argumentCount) {
-  if (argumentCount == 1) {
-    bool valueExists = false;
-    if (ReadResumedLogName(&valueExists)) {
+void OpenLog(const SavedLogName* resumed) {
+  if (resumed != nullptr) {
+    if (!resumed->path.empty()) {
+      std::wcsncpy(AppState.LogFileName, resumed->path.c_str(), 259);
+      AppState.LogFileName[259] = L'\0';
       LogLine("LogFileName: %S\n", AppState.LogFileName);
       std::string narrow = os::WideToAnsi(AppState.LogFileName).substr(0, 259);
       AppState.LogStream.Open(os::AnsiToWide(narrow), /*append=*/true);
@@ -69,7 +48,7 @@ void OpenLog(int argumentCount) {
     }
     // The resumed test's record must not be lost to a damaged or unreachable
     // name: its lines go to a new log instead of the console alone.
-    if (valueExists) LogLine("Can not open the saved log file, creating a new one.\n");
+    if (resumed->present) LogLine("Can not open the saved log file, creating a new one.\n");
   }
   os::LocalTime now = os::GetLocalTime();
   std::string name = FormatText("Vireo_%.4d%.2d%.2d_%.2d%.2d%.2d.log",

@@ -1,8 +1,5 @@
 #include "core/paths.h"
 
-#include <cstring>
-#include <cwchar>
-
 #include "os/process.h"
 #include "os/text.h"
 
@@ -22,19 +19,3 @@ String DirectoryOf(String path) {
 std::wstring ProgramDirectory() { return DirectoryOf(os::ModuleFileName()); }
 
 std::string ProgramDirectoryAnsi() { return DirectoryOf(os::WideToAnsi(os::ModuleFileName())); }
-
-void ProgramDirectory(wchar_t* destination, size_t size) {
-  if (size == 0) return;
-  std::wstring directory = ProgramDirectory();
-  size_t count = directory.size() < size - 1 ? directory.size() : size - 1;
-  std::wmemcpy(destination, directory.data(), count);
-  destination[count] = L'\0';
-}
-
-void ProgramDirectoryAnsi(char* destination, size_t size) {
-  if (size == 0) return;
-  std::string directory = ProgramDirectoryAnsi();
-  size_t count = directory.size() < size - 1 ? directory.size() : size - 1;
-  std::memcpy(destination, directory.data(), count);
-  destination[count] = '\0';
-}

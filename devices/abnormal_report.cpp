@@ -2,12 +2,13 @@
 // not OK, reported whole. Each slot holds its line exactly as read, so the
 // report's own label stands before the file's ("className: Class: USB").
 #include <string>
+#include <string_view>
 
 #include "core/log.h"
 #include "core/text_file.h"
-#include "devices/device_lists.h"
+#include "devices/abnormal_report.h"
 #include "devices/list_paths.h"
-#include "devices/snapshot.h"
+#include "devices/list_records.h"
 #include "os/files.h"
 
 namespace {
@@ -19,19 +20,19 @@ struct RecordSlots {
   std::string stateLine;
 };
 
-bool Contains(const std::string& line, const char* part) {
+bool Contains(const std::string& line, std::string_view part) {
   return line.find(part) != std::string::npos;
 }
 
 void StoreLine(const std::string& line, RecordSlots* slots) {
-  if (Contains(line, "Class: ")) {
+  if (Contains(line, kClassLabel)) {
     *slots = RecordSlots();
     slots->classLine = line;
-  } else if (Contains(line, "DevName: ")) {
+  } else if (Contains(line, kDevNameLabel)) {
     slots->nameLine = line;
-  } else if (Contains(line, "HWID: ")) {
+  } else if (Contains(line, kHardwareIdLabel)) {
     slots->hardwareIdLine = line;
-  } else if (Contains(line, "State: ")) {
+  } else if (Contains(line, kStateLabel)) {
     slots->stateLine = line;
   }
 }
@@ -58,8 +59,7 @@ bool ReportAbnormalDevices() {
     return false;
   }
   std::string line;
-  for (int i = 0; i < kListHeaderLines && list.ReadLine(&line); ++i) {
-  }
+  SkipListHeader(&list);
   RecordSlots slots;
   bool reported = false;
   while (list.ReadLine(&line)) {

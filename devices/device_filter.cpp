@@ -2,7 +2,7 @@
 
 #include "core/text_case.h"
 #include "core/text_file.h"
-#include "devices/snapshot.h"
+#include "devices/property_values.h"
 #include "os/process.h"
 #include "os/text.h"
 

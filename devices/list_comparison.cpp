@@ -11,16 +11,16 @@
 #include "core/log.h"
 #include "core/text_file.h"
 #include "devices/check_body.h"
-#include "devices/device_lists.h"
+#include "devices/list_comparison.h"
 #include "devices/list_paths.h"
-#include "devices/snapshot.h"
+#include "devices/list_records.h"
 #include "os/console.h"
 #include "os/files.h"
 
 namespace {
 
-constexpr size_t kDevNameLabelLength = 9;  // "DevName: "
-constexpr size_t kStateValueOffset = 7;    // after "State: "
+constexpr size_t kDevNameLabelLength = kDevNameLabel.size();
+constexpr size_t kStateValueOffset = kStateLabel.size();
 constexpr size_t kStateCompared = 2;       // "OK" or "ER"
 
 struct WalkResult {
@@ -28,12 +28,6 @@ struct WalkResult {
   std::vector<std::string> lost;
   std::vector<std::string> changed;
 };
-
-void SkipHeader(TextFileReader* file) {
-  std::string line;
-  for (int i = 0; i < kListHeaderLines && file->ReadLine(&line); ++i) {
-  }
-}
 
 std::string ReadRest(TextFileReader* file) {
   std::string body;
@@ -50,7 +44,7 @@ bool ReadLineUntil(TextFileReader* file, std::string* line, Predicate matches) {
   return false;
 }
 
-bool IsDevNameLine(const std::string& line) { return line.compare(0, 7, "DevName") == 0; }
+bool IsDevNameLine(const std::string& line) { return line.compare(0, LabelName(kDevNameLabel).size(), LabelName(kDevNameLabel)) == 0; }
 
 // The first character is one of the letters of "State".
 bool IsStateLine(const std::string& line) {
@@ -87,7 +81,7 @@ WalkResult WalkReferenceList(TextFileReader* reference, CheckBody* check) {
         LogLine("abnormal error. can't found dev status.");
         check->Erase(found, check->size());
       } else {
-        size_t stateStart = check->Find("State", lineEnd);
+        size_t stateStart = check->Find(LabelName(kStateLabel), lineEnd);
         if (stateStart == CheckBody::npos) {
           // No state is left to compare with: the device cannot be shown
           // to be unchanged.
@@ -104,7 +98,7 @@ WalkResult WalkReferenceList(TextFileReader* reference, CheckBody* check) {
       }
     } else {
       bool atEnd = !reference->ReadLine(&line);
-      if (atEnd || line.find("HWID:") != std::string::npos) {
+      if (atEnd || line.find(LabelWithColon(kHardwareIdLabel)) != std::string::npos) {
         result.lost.push_back(nameLine);
         result.unchanged = false;
       } else {
@@ -168,7 +162,7 @@ bool CheckDeviceList() {
     os::WriteStdOut(FormatText("Unable to open %s for read", {referencePath}));
     return false;
   }
-  SkipHeader(&reference);
+  SkipListHeader(&reference);
   CheckBody check(std::move(checkText));
   WalkResult result = WalkReferenceList(&reference, &check);
   if (result.unchanged) {

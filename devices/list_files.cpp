@@ -1,8 +1,8 @@
-// Taking the reference list and the check list.
+#include "devices/list_files.h"
+
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/text_file.h"
-#include "devices/device_lists.h"
 #include "devices/list_paths.h"
 #include "devices/snapshot.h"
 #include "os/files.h"
@@ -10,7 +10,7 @@
 bool EnsureReferenceList() {
   LogLine("Create OriList.txt\n");
   std::string path = DeviceListPath(kReferenceListName);
-  if (AppState.FactoryMode != 0) {
+  if (AppState.FactoryMode == 1) {
     // The factory's reference list is kept as it was made, old time and all.
     if (!os::FileExists(DeviceListFile(path))) {
       LogRed("Can't find OriList.txt\n");

@@ -3,15 +3,13 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "devices/device_filter.h"
+#include "devices/list_records.h"
+#include "devices/property_values.h"
 #include "os/clock.h"
 #include "os/devices.h"
 #include "os/text.h"
 
-std::wstring FirstString(const std::wstring& value) {
-  return value.substr(0, value.find(L'\0'));
-}
-
-void AppendPropertyLine(const char* label, const std::wstring& value, std::string* text) {
+void AppendPropertyLine(std::string_view label, const std::wstring& value, std::string* text) {
   *text += label;
   *text += os::WideToAnsi(FirstString(value));
   *text += '\n';
@@ -19,9 +17,9 @@ void AppendPropertyLine(const char* label, const std::wstring& value, std::strin
 
 // Every trailing line with the label goes, so a previous record that ended in
 // a lone Class line loses it too; lists taken so far were made this way.
-void RemoveUnfinishedRecord(std::string* text, std::initializer_list<const char*> labels) {
+void RemoveUnfinishedRecord(std::string* text, std::initializer_list<std::string_view> labels) {
   if (!text->empty() && text->back() == '\n') text->pop_back();
-  for (const char* label : labels) {
+  for (std::string_view label : labels) {
     for (;;) {
       size_t lineStart = text->rfind('\n');
       if (lineStart == std::string::npos) {
@@ -46,26 +44,27 @@ bool CollectDeviceRecords(std::string* text) {
   std::wstring value;
   for (uint32_t index = 0; devices.SelectMember(index); ++index) {
     if (devices.ReadProperty(os::DeviceProperty::ClassName, &value)) {
-      AppendPropertyLine("Class: ", value, text);
+      AppendPropertyLine(kClassLabel, value, text);
     }
     if (devices.ReadProperty(os::DeviceProperty::Description, &value)) {
       if (IsDeviceFiltered(value, filter)) {
-        RemoveUnfinishedRecord(text, {"Class:"});
+        RemoveUnfinishedRecord(text, {LabelWithColon(kClassLabel)});
         continue;
       }
-      AppendPropertyLine("DevName: ", value, text);
+      AppendPropertyLine(kDevNameLabel, value, text);
     }
     if (devices.ReadProperty(os::DeviceProperty::HardwareIds, &value)) {
       if (!HasBusIds(value)) {
-        RemoveUnfinishedRecord(text, {"DevName", "Class:"});
+        RemoveUnfinishedRecord(text, {LabelName(kDevNameLabel), LabelWithColon(kClassLabel)});
         continue;
       }
-      AppendPropertyLine("HWID: ", value, text);
+      AppendPropertyLine(kHardwareIdLabel, value, text);
     }
     uint32_t status = 0;
     uint32_t problem = 0;
     if (devices.ReadStatus(&status, &problem)) {
-      *text += (status & os::kDeviceHasProblem) != 0 ? "State: ERROR\n" : "State: OK\n";
+      *text += kStateLabel;
+      *text += (status & os::kDeviceHasProblem) != 0 ? "ERROR\n" : "OK\n";
     }
   }
   return true;

@@ -1,17 +1,11 @@
-// The device snapshot: the text of a device list file (OriList.txt,
-// ChkList.txt). Three header lines, then one record per kept present device:
-//   Class: <setup class>
-//   DevName: <description>
-//   HWID: <first hardware id>
-//   State: OK | ERROR
-// A line whose value cannot be read is left out.
+// The device snapshot: the text of a device list file (devices/list_records.h)
+// with one record per kept present device. A line whose value cannot be read
+// is left out.
 #pragma once
 
 #include <initializer_list>
 #include <string>
-
-// Readers skip this many lines before the records.
-constexpr int kListHeaderLines = 3;
+#include <string_view>
 
 // The header and the records of every kept present device.
 std::string BuildDeviceSnapshot();
@@ -21,13 +15,9 @@ bool CollectDeviceRecords(std::string* text);
 
 // Appends label, the value (up to its first NUL, in the ANSI code page) and
 // a line end.
-void AppendPropertyLine(const char* label, const std::wstring& value, std::string* text);
+void AppendPropertyLine(std::string_view label, const std::wstring& value, std::string* text);
 
 // Cuts off the end of the text every last line that holds the first label,
 // then every last line that holds the next one, and leaves the text ending
 // in a line end: the lines a dropped device had already written go.
-void RemoveUnfinishedRecord(std::string* text, std::initializer_list<const char*> labels);
-
-// A property value up to its first NUL: the string itself, or the first
-// string of a list.
-std::wstring FirstString(const std::wstring& value);
+void RemoveUnfinishedRecord(std::string* text, std::initializer_list<std::string_view> labels);

@@ -9,7 +9,6 @@
 #include "os/device_io.h"
 #include "os/last_error.h"
 #include "platform/acpi_blocks.h"
-#include "platform/wake_support.h"
 
 namespace {
 

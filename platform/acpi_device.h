@@ -21,3 +21,7 @@ bool CloseAcpiControlDevice();
 // The system's error code of the last method call whose I/O control failed;
 // 0 after a call that succeeded or was refused before the I/O control.
 uint32_t AcpiControlLastError();
+
+// 1 when the platform can wake itself from a timer: the control device
+// answers for the wake method.
+int32_t QueryWakeSupport();

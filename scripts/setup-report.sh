@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the report program needs on a Debian 12 machine, only when it
 # is missing: Node.js and npm to fetch the pinned chart library (npm ci, from
-# package-lock.json), and Chromium for the test that opens the page.
+# package-lock.json), and Chromium for the test that opens the page (left out
+# with "nobrowser").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 need=()
-have_cmd chromium || need+=(chromium)
+[ "${1:-}" = nobrowser ] || have_cmd chromium || need+=(chromium)
 have_cmd node || need+=(nodejs)
 have_cmd npm || need+=(npm)
 

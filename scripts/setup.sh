@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian 12 machine, only when it is
-# missing. "native": the Linux build and its tests; "all": also mingw-w64 and
-# Wine (with the i386 architecture) for the Windows programs.
+# missing. "native": the Linux build; "all": also mingw-w64 and Wine (with
+# the i386 architecture) for the Windows programs, and Chromium for the
+# report's page test.
 set -euo pipefail
 what=${1:-all}
 
@@ -12,6 +13,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_cmd g++ || need+=(g++)
+have_cmd python3 || need+=(python3)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
@@ -23,17 +25,25 @@ if [ "$what" = all ]; then
   have_cmd zip || need+=(zip unzip)
 fi
 
-[ ${#need[@]} -eq 0 ] && exit 0
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=sudo
+  else
+    sudo=
+  fi
+  echo "Installing: ${need[*]}"
+  if [ "$what" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}" \
+    </dev/null
+fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=sudo
+# The report's chart library (both builds embed it); the browser that checks
+# the page only where the tests run.
+if [ "$what" = all ]; then
+  "$(dirname "$0")/setup-report.sh"
 else
-  sudo=
+  "$(dirname "$0")/setup-report.sh" nobrowser
 fi
-echo "Installing: ${need[*]}"
-if [ "$what" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
-fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}" \
-  </dev/null

@@ -7,7 +7,6 @@
 #include "os/device_classes.h"
 #include "os/device_io.h"
 #include "os/little_endian.h"
-#include "sleep/scenarios.h"
 
 namespace {
 

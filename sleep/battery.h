@@ -13,3 +13,7 @@ constexpr uint32_t kOnBattery = 0x2;   // no battery reported external power
 // answers of the last battery that gave them and stay as they were when no
 // battery answers.
 uint32_t QueryBatteryState(BatteryStatus* status, BatteryInformation* information);
+
+// Battery status as the run shows it before the first cycle.
+int32_t PrintBatteryStatus();
+void ReadBatteryCapacity(uint32_t* remaining, uint32_t* fullCharge);

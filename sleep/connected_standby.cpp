@@ -9,7 +9,8 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "core/wait.h"
-#include "devices/device_lists.h"
+#include "devices/list_comparison.h"
+#include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "os/shell.h"
@@ -18,7 +19,6 @@
 #include "sleep/cycle_judgement.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/pwrtest_result.h"
-#include "sleep/scenarios.h"
 #include "sleep/trace.h"
 #include "sleep/wdtf.h"
 
@@ -36,10 +36,10 @@ void CheckTiming(const CycleContext& context) {
                              context.config.SleepTolerance)) {
     case StandbyTiming::TooShort:
       LogRed("\nCS period is too short, maybe wake up manually, exiting...\n");
-      EndTestFatally();
+      EndCycleFatally();
     case StandbyTiming::TooLong:
       LogRed("\nCS period is too long, maybe can't wake up from system, exiting...\n");
-      EndTestFatally();
+      EndCycleFatally();
     case StandbyTiming::Passed:
       break;
   }
@@ -103,7 +103,7 @@ bool PerformSteps(const std::vector<CycleStep>& steps, const CycleContext& conte
       case CycleStep::EndScenario:
         return false;
       case CycleStep::FatalExit:
-        EndTestFatally();
+        EndCycleFatally();
     }
   }
   return true;
@@ -112,7 +112,7 @@ bool PerformSteps(const std::vector<CycleStep>& steps, const CycleContext& conte
 // The verdict of the standby: the S0i3 residency, or pwrtest's success
 // count when the platform's counters are not used.
 uint32_t ReadVerdict(const TestConfig& config) {
-  if (config.NoPlatform == 0) return PrintS0ixResidency();
+  if (config.NoPlatform != 1) return PrintS0ixResidency();
   int32_t successCount = 0;
   ReadPwrtestResult(&successCount);
   return static_cast<uint32_t>(successCount);
@@ -155,7 +155,7 @@ void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
   int32_t deviceFailCount = 1;
   for (int32_t cycle = 1;; ++cycle) {
     if (traceMode) StartTraceCapture();
-    if (config.NoPlatform == 0) {
+    if (config.NoPlatform != 1) {
       ResetS0ixCounters();
     } else {
       // A result left by an earlier standby must not pass for this one.

@@ -4,7 +4,6 @@
 #include "os/last_error.h"
 #include "os/power_capabilities.h"
 #include "os/process.h"
-#include "sleep/scenarios.h"
 
 bool SupportsConnectedStandby(const uint8_t* record) { return record[kAoAcOffset] != 0; }
 

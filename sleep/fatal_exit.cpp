@@ -1,13 +1,9 @@
 #include "sleep/fatal_exit.h"
 
-#include "core/app_state.h"
 #include "core/log.h"
-#include "os/process.h"
-#include "state/test_state.h"
+#include "core/test_abort.h"
 
-void EndTestFatally() {
+void EndCycleFatally() {
   SetTextColor(TextNormal);
-  CloseLog();
-  AbortTest();
-  os::ExitProcess(kTestAbortedExitCode);
+  EndTestFatally();
 }

@@ -1,6 +1,6 @@
 // The end of a sleep test that cannot go on.
 #pragma once
 
-// Sets the normal colour, closes the log, cleans up the test (AbortTest)
-// and ends the process with exit code -1.
-[[noreturn]] void EndTestFatally();
+// The console's colour is set back first: the cycle may stop in the middle
+// of a red report. Then the test ends as every fatal error ends it.
+[[noreturn]] void EndCycleFatally();

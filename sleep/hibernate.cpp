@@ -7,12 +7,12 @@
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "core/wait.h"
-#include "devices/device_lists.h"
+#include "devices/list_comparison.h"
+#include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/last_error.h"
 #include "os/wake_timer.h"
 #include "sleep/cycle_judgement.h"
-#include "sleep/scenarios.h"
 #include "state/power_actions.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "core/format.h"
 #include "core/log.h"
-#include "sleep/scenarios.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "os/shell.h"
 #include "platform/s0ix.h"
 #include "sleep/fatal_exit.h"
-#include "sleep/scenarios.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void StartTraceCapture() {
     RunTool(Tool::InstallToolkit);
     if (!os::FileExists(xperf)) {
       LogRed("Install WPA failed, please install manually first.\n");
-      EndTestFatally();
+      EndCycleFatally();
     }
     LogLine("Install WPA successfully.\n");
     WaitSeconds(5);
@@ -52,17 +51,15 @@ void StopTraceCapture(bool reached) {
   AppState.TraceActive = 0;
 }
 
-bool StartTrace() {
+void StartTrace() {
   StartTraceCapture();
   ResetS0ixCounters();
   LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering Connected standby\n");
-  return true;
 }
 
-bool EndTrace() {
+void EndTrace() {
   LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting Connected standby\n");
   bool reached = PrintS0ixResidency() != 0;
   StopTraceCapture(reached);
   if (!reached) os::Beep(1000, 10000);
-  return true;
 }

@@ -1,6 +1,5 @@
 // ETL traces of connected standbys, captured with xperf of the Windows
 // Performance Toolkit through scripts that ship beside the program.
-// StartTrace and EndTrace are declared in sleep/scenarios.h.
 #pragma once
 
 // Installs the toolkit when xperf.exe is missing (ending the test when that
@@ -12,3 +11,8 @@ void StartTraceCapture();
 // Stops the capture through the script for the verdict, keeping the trace,
 // and clears TraceActive.
 void StopTraceCapture(bool reached);
+
+// The whole trace around a connected standby: the capture with the
+// counter reset and the Entering line, and its end.
+void StartTrace();
+void EndTrace();

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "core/registry_values.h"
 #include "core/wait.h"
-#include "os/console.h"
 #include "os/registry.h"
 #include "os/text.h"
 #include "os/wdtf_com.h"
 #include "os/wdtf_ids.h"
-#include "sleep/scenarios.h"
 #include "state/state_key.h"
 
 namespace {
@@ -25,7 +22,6 @@ constexpr const wchar_t* kClassKeys[] = {
     L"SOFTWARE\\Classes\\WDTF2.WDTF",    L"SOFTWARE\\Classes\\WDTF2.Actions.1",
 };
 constexpr size_t kValueBufferChars = 1024;
-constexpr size_t kLogLineLimit = 511;
 
 // The system action's standby method: its place in the interface's function
 // table, 0 being QueryInterface.
@@ -38,14 +34,8 @@ bool KeyOpens(const wchar_t* path, os::RegKey* key) {
          os::kErrorSuccess;
 }
 
-// The value lines bypass LogLine: wide text on the console, and the same
-// line in the log without a time prefix.
-void PrintValueLine(const std::wstring& line) {
-  os::WriteStdOut(os::WideToAnsi(line));
-  if (AppState.LogEnabled()) {
-    AppState.LogStream.Write(os::WideToAnsi(line.substr(0, kLogLineLimit)));
-  }
-}
+// The value lines are WDTF's own text, quoted without a time prefix.
+void PrintValueLine(const std::wstring& line) { LogUntimedText(os::WideToAnsi(line)); }
 
 int32_t ReportComError(const char* call, int32_t result) {
   LogLine("ERROR %s 0x%lx \n", call, result);

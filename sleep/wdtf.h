@@ -1,5 +1,4 @@
 // WDTF, the second way into connected standby, and its installation.
-// EnsureWdtfInstalled is declared in sleep/scenarios.h.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +11,6 @@ int32_t CheckWdtfRegistered();
 // One connected standby of the given seconds through WDTF's system action;
 // returns the HRESULT of the last COM step it performed.
 int32_t SleepWithWdtf(int32_t seconds);
+
+// 1 when WDTF is installed and registered, at once or after installing it.
+int32_t EnsureWdtfInstalled();

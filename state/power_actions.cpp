@@ -2,11 +2,10 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/test_abort.h"
 #include "os/console.h"
 #include "os/power.h"
 #include "os/process.h"
-#include "state/restart_cycle.h"
-#include "state/test_state.h"
 
 namespace {
 
@@ -17,22 +16,17 @@ constexpr uint32_t kShutdownReason = 0x80020003;
 constexpr uint32_t kForcedReboot = 6;    // EWX_REBOOT | EWX_FORCE
 constexpr uint32_t kForcedShutdown = 5;  // EWX_SHUTDOWN | EWX_FORCE
 
-// The caption as the program has always shown it, character for character.
+// The caption is kept character for character: operators and their scripts
+// recognise the box by it.
 constexpr const wchar_t* kErrorBoxCaption = L"\u00A8t\u00B2?\u00B8\u00EA\u00B0T";
 
-[[noreturn]] void EndTest() {
-  CloseLog();
-  AbortTest();
-  os::ExitProcess(kTestAbortedExitCode);
-}
+}  // namespace
 
 bool EnableShutdownPrivilege() {
   if (EnablePrivilege(kShutdownPrivilege, 2) == 1) return true;
   LogRed("SetPrivilege fail\n");
   return false;
 }
-
-}  // namespace
 
 int32_t EnablePrivilege(const wchar_t* name, int32_t enable) {
   os::PrivilegeResult result = os::EnableTokenPrivilege(name, enable != 0);
@@ -57,27 +51,18 @@ void RebootSystem() {
     if (os::ExitWindows(kForcedReboot, kShutdownReason)) return;
     LogRed("Can not reboot system\n");
   }
-  EndTest();
+  EndTestFatally();
 }
 
-void ShutdownSystem(const TestConfig& config, int32_t testCount) {
-  if (!EnableShutdownPrivilege()) EndTest();
-  HandOverToNextLifetime(config, testCount, "Will Shutdown in 5 seconds\n");
-  if (os::ExitWindows(kForcedShutdown, kShutdownReason)) return;
-  LogRed("Can not shutdown system. Press Enter to exit.\n");
-  CloseLog();
-  AbortTest();
-  os::ReadStdInChar();
-  os::ExitProcess(kTestAbortedExitCode);
-}
+bool StartForcedShutdown() { return os::ExitWindows(kForcedShutdown, kShutdownReason); }
 
 void HibernateSystem(uint8_t mode) {
   os::OsVersion version{};
   if (!os::GetOsVersion(&version)) {
     os::ShowErrorBox(L"Error", kErrorBoxCaption);
-    EndTest();
+    EndTestFatally();
   }
-  if (!EnableShutdownPrivilege()) EndTest();
+  if (!EnableShutdownPrivilege()) EndTestFatally();
   // The result is not examined: the cycle judges the sleep by what it finds
   // after the machine has resumed.
   if (version.major < 6) {

@@ -6,10 +6,9 @@
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "core/registry_values.h"
+#include "core/test_abort.h"
 #include "os/console.h"
 #include "os/process.h"
-#include "sleep/scenarios.h"
-#include "state/start_page.h"
 #include "state/state_key.h"
 
 namespace {
@@ -32,11 +31,17 @@ void SaveDword(const wchar_t* name, int32_t value) {
 // it is said so in red and the key is not trusted any further.
 enum class Taken { Yes, Missing, Damaged };
 
-Taken TakeValue(const os::RegKey& key, bool readable, const wchar_t* name, int32_t* field) {
+// A flag is saved as 0 or 1; any other number was not written by this
+// program, and a test must not resume on a switch it never had.
+enum class Kind { Number, Flag };
+
+Taken TakeValue(const os::RegKey& key, bool readable, const wchar_t* name, int32_t* field,
+                Kind kind = Kind::Number) {
   if (!readable) return Taken::Missing;
   uint32_t value = 0;
   switch (ReadDwordValue(key, name, &value)) {
     case DwordRead::Read:
+      if (kind == Kind::Flag && value > 1) break;
       *field = static_cast<int32_t>(value);
       return Taken::Yes;
     case DwordRead::Missing:
@@ -57,22 +62,23 @@ struct RequiredValue {
   const char* echo;
   int32_t TestConfig::*field;
   ReadWhen when;
+  Kind kind;
 };
 
 const RequiredValue kRequiredValues[] = {
     {L"CheckDeviceEnabled", "CheckDeviceEnabled: %u\n", &TestConfig::CheckDeviceEnabled,
-     ReadWhen::Always},
-    {L"RescanEnabled", "RescanEnabled: %u\n", &TestConfig::RescanEnabled, ReadWhen::Always},
+     ReadWhen::Always, Kind::Flag},
+    {L"RescanEnabled", "RescanEnabled: %u\n", &TestConfig::RescanEnabled, ReadWhen::Always, Kind::Flag},
     {L"CheckDeviceFailContinue", "CheckDeviceFailContinue: %u\n",
-     &TestConfig::CheckDeviceFailContinue, ReadWhen::Always},
-    {L"Cycle", "Cycle: %u\n", &TestConfig::Cycle, ReadWhen::Always},
-    {L"TestCount", "TestCount: %u\n", nullptr, ReadWhen::Always},
-    {L"NonSleepTime", "NonSleepTime: %u\n", &TestConfig::NonSleepTime, ReadWhen::Always},
-    {L"SleepTime", "SleepTime: %u\n", &TestConfig::SleepTime, ReadWhen::S5},
-    {L"Manual", "Manual: %u\n", &TestConfig::Manual, ReadWhen::S5},
-    {L"Hybrid", "Hybrid: %u\n", &TestConfig::Hybrid, ReadWhen::S5NotManual},
-    {L"UseShutdown", "UseShutdown: %u\n", &TestConfig::UseShutdown, ReadWhen::Always},
-    {L"DelayTime", "DelayTime: %u\n", &TestConfig::DelayTime, ReadWhen::Always},
+     &TestConfig::CheckDeviceFailContinue, ReadWhen::Always, Kind::Flag},
+    {L"Cycle", "Cycle: %u\n", &TestConfig::Cycle, ReadWhen::Always, Kind::Number},
+    {L"TestCount", "TestCount: %u\n", nullptr, ReadWhen::Always, Kind::Number},
+    {L"NonSleepTime", "NonSleepTime: %u\n", &TestConfig::NonSleepTime, ReadWhen::Always, Kind::Number},
+    {L"SleepTime", "SleepTime: %u\n", &TestConfig::SleepTime, ReadWhen::S5, Kind::Number},
+    {L"Manual", "Manual: %u\n", &TestConfig::Manual, ReadWhen::S5, Kind::Flag},
+    {L"Hybrid", "Hybrid: %u\n", &TestConfig::Hybrid, ReadWhen::S5NotManual, Kind::Flag},
+    {L"UseShutdown", "UseShutdown: %u\n", &TestConfig::UseShutdown, ReadWhen::Always, Kind::Flag},
+    {L"DelayTime", "DelayTime: %u\n", &TestConfig::DelayTime, ReadWhen::Always, Kind::Number},
 };
 
 bool IsRead(ReadWhen when, const TestConfig& config) {
@@ -82,18 +88,14 @@ bool IsRead(ReadWhen when, const TestConfig& config) {
     case ReadWhen::S5:
       return config.S5Enabled == 1;
     case ReadWhen::S5NotManual:
-      return config.S5Enabled == 1 && config.Manual == 0;
+      return config.S5Enabled == 1 && config.Manual != 1;
   }
   return false;
 }
 
 [[noreturn]] void EndOnCountMismatch() {
   LogRed("Test count and reboot count mismacth, maybe the system reboots abnormally\n");
-  CloseLog();
-  AbortTest();
-  LogLine("Press Enter to exit.\n");
-  os::ReadStdInChar();
-  os::ExitProcess(kTestAbortedExitCode);
+  EndTestFatally({/*waitForKey=*/true, "Press Enter to exit.\n"});
 }
 
 }  // namespace
@@ -150,13 +152,13 @@ int32_t LoadTestState(TestConfig* config, int32_t* testCount) {
       os::RegQueryValue(key, L"CheckDeviceEnabled", nullptr, nullptr, &size) == os::kErrorSuccess &&
       size != 0;
 
-  Taken taken = TakeValue(key, readable, L"RebootEnabled", &config->RebootEnabled);
+  Taken taken = TakeValue(key, readable, L"RebootEnabled", &config->RebootEnabled, Kind::Flag);
   if (taken == Taken::Damaged) return 0;
   if (taken == Taken::Yes) LogLine("\nRebootEnabled: %u\n", config->RebootEnabled);
-  taken = TakeValue(key, readable, L"S5Enabled", &config->S5Enabled);
+  taken = TakeValue(key, readable, L"S5Enabled", &config->S5Enabled, Kind::Flag);
   if (taken == Taken::Damaged) return 0;
   if (taken == Taken::Yes) LogLine("\nS5Enabled: %u\n", config->S5Enabled);
-  if (config->S5Enabled == 0 && config->RebootEnabled == 0) {
+  if (config->S5Enabled != 1 && config->RebootEnabled != 1) {
     LogLine("\nCan not read parameter from register table\n");
     return 0;
   }
@@ -164,11 +166,11 @@ int32_t LoadTestState(TestConfig* config, int32_t* testCount) {
   for (const RequiredValue& value : kRequiredValues) {
     if (!IsRead(value.when, *config)) continue;
     int32_t* target = value.field != nullptr ? &(config->*value.field) : testCount;
-    if (TakeValue(key, readable, value.name, target) != Taken::Yes) return 0;
+    if (TakeValue(key, readable, value.name, target, value.kind) != Taken::Yes) return 0;
     LogLine(value.echo, *target);
   }
 
-  taken = TakeValue(key, readable, L"SkipEnabled", &config->SkipEnabled);
+  taken = TakeValue(key, readable, L"SkipEnabled", &config->SkipEnabled, Kind::Flag);
   if (taken == Taken::Damaged) return 0;
   if (taken == Taken::Yes) {
     LogLine("SkipEnabled: %u\n", config->SkipEnabled);
@@ -185,8 +187,8 @@ int32_t LoadTestState(TestConfig* config, int32_t* testCount) {
   }
 
   int32_t factory = 0;
-  if (TakeValue(key, readable, L"Factory", &factory) != Taken::Yes) return 0;
-  AppState.FactoryMode = static_cast<uint8_t>(factory & 0xFF);
+  if (TakeValue(key, readable, L"Factory", &factory, Kind::Flag) != Taken::Yes) return 0;
+  AppState.FactoryMode = static_cast<uint8_t>(factory);
   LogLine("FactoryMode: %u\n\n", AppState.FactoryMode);
   return 1;
 }
@@ -206,11 +208,4 @@ int32_t DeleteTestState() {
         deleted;
   }
   return deleted ? 1 : 0;
-}
-
-void AbortTest() {
-  if (AppState.TraceActive == 1) EndTrace();
-  DeleteTestState();
-  RunTool(Tool::TaskRemove);
-  RestoreStartScreen();
 }

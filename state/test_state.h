@@ -1,14 +1,10 @@
-// The state key that carries a reboot or S5 test across restarts, and the
-// one clean-up before every abnormal end of a test.
+// The state key that carries a reboot or S5 test across restarts.
 #pragma once
 
 #include <cstdint>
 
 #include "core/test_config.h"
 #include "os/registry.h"
-
-// The exit code of every fatal test error (-1).
-constexpr uint32_t kTestAbortedExitCode = 0xFFFFFFFF;
 
 // Writes the configuration, the test count and the log's name; a value that
 // cannot be written is reported and the others are still written.
@@ -17,7 +13,7 @@ void SaveTestState(const TestConfig& config, int32_t testCount);
 // 1 when a complete, sound state was read and the boots counted since the
 // test began match testCount. testCount is set as soon as "TestCount" is
 // read. When the counts differ the test is cleaned up and the process ends
-// with kTestAbortedExitCode.
+// fatally (EndTestFatally).
 int32_t LoadTestState(TestConfig* config, int32_t* testCount);
 
 // True when the state key is there, complete or not.
@@ -26,10 +22,6 @@ bool TestStateKeyExists();
 // Deletes the state key in both registry views; 1 when every deletion tried
 // succeeded.
 int32_t DeleteTestState();
-
-// Ends a running trace, deletes the state key, removes the logon task and
-// restores the logon start page.
-void AbortTest();
 
 // Under HKEY_LOCAL_MACHINE in the native view, elsewhere with full access.
 // The key is closed again before returning.

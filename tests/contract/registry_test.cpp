@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "os/registry.h"
 #include "contract/seam_test.h"
+#include "os/registry.h"
+#include "state/state_key.h"
 
 namespace contract {
 namespace {
@@ -24,7 +25,7 @@ const Root kRoots[] = {
 
 uint32_t AccessFor(const Root& root) {
   if (!root.nativeView) return os::kKeyAllAccess;
-  return os::kKeyAllAccess | (MachineIs64Bit() ? os::kKeyWow64_64Key : os::kKeyWow64_32Key);
+  return NativeAccessFor(MachineIs64Bit());
 }
 
 uint32_t NativeAccess() { return AccessFor(kRoots[0]); }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "restart/restart_machine.h"
 #include "sim/machine/directory.h"
 #include "state/test_state.h"
-#include "unit/restart/restart_machine.h"
-#include "unit/state_key_access.h"
+#include "support/state_key_access.h"
 
 extern char** environ;
 

@@ -10,11 +10,11 @@
 #include "os/clock.h"
 #include "os/power.h"
 #include "os/registry.h"
+#include "restart/restart_machine.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/restarts.h"
 #include "sim/machine/settings.h"
 #include "sim/machine/windows_paths.h"
-#include "unit/restart/restart_machine.h"
 
 namespace {
 

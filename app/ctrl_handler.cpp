@@ -1,0 +1,18 @@
+#include "app/ctrl_handler.h"
+
+#include "core/log.h"
+#include "core/test_abort.h"
+
+namespace {
+
+constexpr uint32_t kCtrlLogoffEvent = 5;
+constexpr uint32_t kCtrlShutdownEvent = 6;
+
+}  // namespace
+
+int ConsoleCtrlHandler(uint32_t event) {
+  if (event == kCtrlLogoffEvent || event == kCtrlShutdownEvent) return 0;
+  LogRed("Press Ctrl + C, exiting...\n");
+  AbortTest();
+  return 0;
+}

@@ -1,0 +1,187 @@
+#include "app/driver.h"
+
+#include <cstdint>
+
+#include "app/command_line.h"
+#include "app/ctrl_handler.h"
+#include "app/device_precheck.h"
+#include "app/log_start.h"
+#include "app/test_cleanup.h"
+#include "app/usage.h"
+#include "core/app_state.h"
+#include "core/external_tools.h"
+#include "core/log.h"
+#include "core/test_abort.h"
+#include "core/test_config.h"
+#include "core/version.h"
+#include "core/wait.h"
+#include "os/clock.h"
+#include "os/console.h"
+#include "platform/acpi_device.h"
+#include "restart/reboot_test.h"
+#include "restart/shutdown_test.h"
+#include "sleep/battery.h"
+#include "sleep/connected_standby.h"
+#include "sleep/cs_probe.h"
+#include "sleep/hibernate.h"
+#include "sleep/run_summary.h"
+#include "sleep/trace.h"
+#include "sleep/wdtf.h"
+#include "state/start_page.h"
+#include "state/test_state.h"
+
+namespace {
+
+void PrintBanner() {
+  LogLine("VESK Aging Tool for Halden-T platform.\n");
+  LogLine("Version: %s\n", kVireoVersion);
+  LogLine("Release Date: 2014-06-30\n\n");
+}
+
+// A finished (or replaced) restart-driven test leaves nothing behind that
+// would start it again at the next logon.
+void RemoveSavedTest() {
+  DeleteTestState();
+  RunTool(Tool::TaskRemove);
+}
+
+void WaitForEnter() { os::ReadStdInChar(); }
+
+void LogDateTime(const char* format, const os::LocalTime& t) {
+  LogLine(format, t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+void RunConnectedStandbyWithSummary(const TestConfig& config) {
+  if (AppState.EnableBattAlwaysOn == 1 && PrintBatteryStatus() == 0) WaitSeconds(1);
+  os::LocalTime start = os::GetLocalTime();
+  uint32_t remainingBefore = 0;
+  uint32_t remainingAfter = 0;
+  uint32_t fullCharge = 0;
+  ReadBatteryCapacity(&remainingBefore, &fullCharge);
+  uint32_t startTick = os::TickCount();
+  RunConnectedStandbyTest(config, startTick);
+  ReadBatteryCapacity(&remainingAfter, &fullCharge);
+  os::LocalTime end = os::GetLocalTime();
+  LogDateTime("\nStart at %.4d-%.2d-%.2d %.2d:%.2d:%.2d\n", start);
+  LogDateTime("End at %.4d-%.2d-%.2d %.2d:%.2d:%.2d\n", end);
+  // Unsigned 32-bit arithmetic stays right across the tick count's wrap.
+  uint32_t elapsedSeconds = (os::TickCount() - startTick) / 1000;
+  PrintRunSummary(remainingBefore, remainingAfter, fullCharge,
+                  static_cast<int32_t>(elapsedSeconds));
+}
+
+void RunConnectedStandbyScenario(const TestConfig& config) {
+  if (CheckConnectedStandby() == 1 || config.SkipEnabled == 1) {
+    if (EnsureWdtfInstalled() == 0) {
+      LogRed("Install WDTF faliled\n");
+    } else {
+      RunConnectedStandbyWithSummary(config);
+    }
+  }
+  WaitSeconds(3);
+}
+
+}  // namespace
+
+int VireoMain(int argumentCount, wchar_t** arguments) {
+  TestConfig config;
+  TestConfig saved = ZeroTestConfig();
+  int32_t testCount = 0;
+  bool resumed = false;
+
+  InitAppState();
+  InstallTestAbort(CleanUpAbortedTest);
+  SetTextColor(TextNormal);
+  OpenLogForStart(argumentCount);
+  PrintBanner();
+  os::AddConsoleCtrlHandler(ConsoleCtrlHandler);
+
+  if (LoadTestState(&saved, &testCount) == 1) {
+    if (ParseCommandLine(argumentCount, arguments, &config) != 0) {
+      testCount = 0;
+      RemoveSavedTest();
+    } else {
+      config = saved;
+      resumed = true;
+    }
+  } else {
+    // A count read from a key that did not load belongs to no test.
+    testCount = 0;
+    bool leftover = TestStateKeyExists();
+    if (ParseCommandLine(argumentCount, arguments, &config) == 0) {
+      PrintUsage();
+      AbortTest();
+      CloseLog();
+      return 1;
+    }
+    // An incomplete or damaged key must not lend its values (its boot count
+    // above all) to the new test's state.
+    if (leftover) DeleteTestState();
+  }
+
+  if (config.S5Enabled == 1 || config.S4Enabled == 1) {
+    if (QueryWakeSupport() == 1) {
+      LogLine("\nSystem wake up supported\n");
+    } else if (config.SkipEnabled != 1) {
+      LogLine("\nSystem wake up not supported\n");
+      return 0;
+    }
+  }
+
+  if (config.OnlyTrace == 1) {
+    StartTrace();
+    WaitForEnter();
+    EndTrace();
+    return 0;
+  }
+
+  if (config.CheckDeviceEnabled == 1 && !resumed && !RunDevicePrecheck(config)) {
+    CloseLog();
+    return 1;
+  }
+
+  SetBootToDesktop();
+
+  if (config.CsEnabled == 1) RunConnectedStandbyScenario(config);
+
+  if (config.S4Enabled == 1) {
+    RunHibernateTest(config, os::TickCount());
+    WaitSeconds(3);
+  }
+
+  if (config.RebootEnabled == 1) {
+    RunRebootTest(config, testCount);
+    // The scenario's own test: a count at or past Cycle requested no restart.
+    bool complete = testCount >= config.Cycle;
+    if (complete) {
+      RemoveSavedTest();
+      if (config.S5Enabled != 1) {
+        LogLine("\nReboot test complete. Press Enter to exit.\n");
+        WaitForEnter();
+      } else {
+        LogLine("\nReboot test complete.\n");
+      }
+    }
+    WaitSeconds(3);
+    // An S5 test in the same run starts from its first cycle, and only once
+    // the reboot test is complete: a restart that is slow to end this
+    // process must not find the S5 test saving over the reboot test's state.
+    if (!complete) config.S5Enabled = 0;
+    config.RebootEnabled = 0;
+    testCount = 0;
+  }
+
+  if (config.S5Enabled == 1) {
+    RunShutdownTest(config, testCount);
+    if (testCount >= config.Cycle) {
+      RemoveSavedTest();
+      LogLine("\nS5 test complete. Press Enter to exit.\n");
+      WaitForEnter();
+    }
+  }
+
+  CloseLog();
+  WaitSeconds(5);
+  RestoreStartScreen();
+  return 0;
+}

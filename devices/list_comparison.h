@@ -1,0 +1,5 @@
+// The comparison of the check list with the reference list.
+#pragma once
+
+// True when the device list is unchanged.
+bool CheckDeviceList();

@@ -1,4 +1,0 @@
-// Entry point of the Windows program (-municode: wide arguments).
-#include "core/driver.h"
-
-int wmain(int argc, wchar_t** argv) { return VireoMain(argc, argv); }

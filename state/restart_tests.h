@@ -1,9 +1,0 @@
-// The scenarios that restart the machine: one restart per process lifetime.
-#pragma once
-
-#include <cstdint>
-
-#include "core/test_config.h"
-
-void RunRebootTest(const TestConfig& config, int32_t testCount);
-void RunShutdownTest(const TestConfig& config, int32_t testCount);

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/app_state.h"
+#include "core/external_tools.h"
+#include "core/launch.h"
+#include "core/paths.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
+
+namespace {
+
+class PathsTest : public simtest::SimMachineTest {};
+
+TEST_F(PathsTest, ProgramDirectoryKeepsTheBackslashAndFitsTheBuffer) {
+  sim::SetSetting("module", "C:\\Tools\\Vireo.exe");
+  EXPECT_EQ(ProgramDirectory(), L"C:\\Tools\\");
+  EXPECT_EQ(ProgramDirectoryAnsi(), "C:\\Tools\\");
+
+  // Only the first 259 characters of a longer module path count.
+  const std::string deep = "C:\\" + std::string(250, 'd') + "\\tools\\Vireo.exe";
+  sim::SetSetting("module", deep);
+  EXPECT_EQ(ProgramDirectoryAnsi(), "C:\\" + std::string(250, 'd') + "\\");
+}
+
+class LaunchTest : public simtest::SimMachineTest {};
+
+TEST_F(LaunchTest, WaitsForAProgramThatIsThereAndRefusesOneThatIsNot) {
+  bool ran = false;
+  sim::PlaceFile(L"C:\\Vireo\\devconx86.exe");
+  sim::RegisterStandIn(L"devconx86.exe", [&ran](const os::LaunchRequest&) { ran = true; });
+  EXPECT_EQ(LaunchAndWait(L"C:\\Vireo\\", L"devconx86.exe", L"rescan", 0), 1);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(LaunchAndWait(L"C:\\Vireo\\", L"pwrtestx86.exe", nullptr, 1), 0);
+
+  auto launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0].parameters, L"rescan");
+  EXPECT_TRUE(launches[0].started);
+  EXPECT_FALSE(launches[1].started);
+}
+
+TEST_F(LaunchTest, ToolsStartAsTheTableSays) {
+  sim::PlaceFile(L"C:\\Vireo\\TaskScheduler.exe");
+  sim::PlaceFile(L"C:\\Vireo\\pwrtestx64.exe");
+  sim::PlaceFile(L"C:\\Vireo\\pwrtestx86.exe");
+  sim::PlaceFile(L"C:\\Windows\\System32\\shutdown.exe");
+  sim::PlaceFile(L"C:\\Windows\\System32\\msiexec.exe");
+  // Only the start is looked at here: the machine stays up.
+  sim::RegisterStandIn(L"shutdown.exe", [](const os::LaunchRequest&) {});
+
+  AppState.IsWow64 = 1;
+  EXPECT_EQ(RunTool(Tool::TaskAdd, L"C:\\Program Files\\Vireo\\Vireo.exe"), 1);
+  EXPECT_EQ(RunTool(Tool::Pwrtest, L"/cs /c:1 /d:0 /p:60"), 1);
+  EXPECT_EQ(RunTool(Tool::ShutdownHybrid), 1);
+  EXPECT_EQ(RunTool(Tool::InstallWdtf), 0);  // no WDTF folder: the shell cannot start it
+  AppState.IsWow64 = 0;
+  EXPECT_EQ(RunTool(Tool::Pwrtest, L"/cs /c:1 /d:0 /p:60"), 1);
+
+  const struct {
+    std::wstring directory, program, parameters;
+    bool show;
+  } kExpected[] = {
+      {L"C:\\Vireo\\", L"TaskScheduler.exe", L"/ADD C:\\Program Files\\Vireo\\Vireo.exe", false},
+      {L"C:\\Vireo\\", L"pwrtestx64.exe", L"/cs /c:1 /d:0 /p:60", true},
+      {L"", L"shutdown.exe", L"/s /hybrid /t 0", false},
+      {L"C:\\Vireo\\WDTF", L"msiexec",
+       L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi\"", true},
+      {L"C:\\Vireo\\", L"pwrtestx86.exe", L"/cs /c:1 /d:0 /p:60", true},
+  };
+  auto launches = sim::Launches();
+  ASSERT_EQ(launches.size(), sizeof kExpected / sizeof kExpected[0]);
+  for (size_t i = 0; i < launches.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(launches[i].directory, kExpected[i].directory);
+    EXPECT_EQ(launches[i].program, kExpected[i].program);
+    EXPECT_EQ(launches[i].parameters, kExpected[i].parameters);
+    EXPECT_EQ(launches[i].show, kExpected[i].show);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/log_start.h"
+#include "core/app_state.h"
+#include "core/log.h"
+#include "devices/list_files.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "sim/machine/clock.h"
+#include "sim/machine/console.h"
+#include "sim/machine/device_table.h"
+#include "sim/machine/process_exit.h"
+#include "sim/machine/programs.h"
+#include "sim/machine/services.h"
+#include "sim/machine/settings.h"
+#include "sim/machine/standby_plan.h"
+#include "sim/machine/windows_paths.h"
+#include "sim/standins/wdtf_installer.h"
+#include "sleep/connected_standby.h"
+#include "sleep/standby_machine.h"
+
+namespace {
+
+using standbytest::PlaceMemDriver;
+
+// The cycle's own messages, one per line: dates dropped, "! " before a red
+// one; residency lines and other parts' messages left out.
+std::string Story(const std::string& transcript) {
+  static const char* const kOwnMessages[] = {
+      "Entering",           "Exiting",          "CS mode entered",   "Can't get CS result",
+      "Current CS",         "Not enter",        "Maximum",           "CS period",
+      "Connected standby test complete.", "Time Up",  "Checking device lists",
+      "Continue test",      "Current check device", "Remove ETL",   "Initialize Fail",
+      "Sleep time",         "WPA",              "Install WPA",       "Copy trace"};
+  std::string story;
+  bool red = false;
+  std::istringstream lines(transcript);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (size_t at; (at = line.find("{normal}")) != std::string::npos;) line.erase(at, 8);
+    for (size_t at; (at = line.find("{red}")) != std::string::npos;) {
+      line.erase(at, 5);
+      red = true;
+    }
+    size_t tab = line.find('\t');
+    if (line.rfind("2014-", 0) == 0 && tab != std::string::npos) line = line.substr(tab + 1);
+    if (line.empty()) continue;
+    for (const char* own : kOwnMessages) {
+      if (line.rfind(own, 0) == 0) {
+        story += (red ? "! " : "") + line + "\n";
+        break;
+      }
+    }
+    red = false;
+  }
+  return story;
+}
+
+class ConnectedStandbyTest : public standbytest::StandbyMachineTest {
+ protected:
+  void SetUp() override {
+    StandbyMachineTest::SetUp();
+    config_ = TestConfig();
+    PlaceMemDriver();
+    sim::PlaceFile(L"C:\\Vireo\\pwrtestx64.exe");
+    sim::PlaceFile(L"C:\\Vireo\\TaskScheduler.exe");
+    config_.CsEnabled = 1;
+    config_.CheckDeviceEnabled = 0;
+    config_.SleepTime = 60;
+    config_.NonSleepTime = 90;
+    config_.DelayTime = 0;
+  }
+
+  // Runs the scenario; the exit code when it ended the process, else -1.
+  int64_t Run() {
+    try {
+      RunConnectedStandbyTest(config_, os::TickCount());
+    } catch (const sim::ProcessExit& exit) {
+      return exit.code;
+    }
+    return -1;
+  }
+
+  int CountLaunches(const std::wstring& program) {
+    int count = 0;
+    for (const sim::Launch& launch : sim::Launches()) count += launch.program == program ? 1 : 0;
+    return count;
+  }
+
+  TestConfig config_;
+};
+
+TEST_F(ConnectedStandbyTest, NoCyclesNoOutput) {
+  for (int32_t cycles : {0, -3}) {
+    config_.Cycle = cycles;
+    EXPECT_EQ(Run(), -1);
+  }
+  EXPECT_EQ(sim::ConsoleTranscript(), "");
+  EXPECT_TRUE(sim::Launches().empty());
+}
+
+TEST_F(ConnectedStandbyTest, OneCycleIsOneStandbyWithoutAnAwakeWait) {
+  sim::SetLocalTime({2014, 6, 30, 9, 30, 0, 0});
+  uint64_t before = sim::NowMs();
+  config_.Cycle = 1;
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(sim::ConsoleTranscript(),
+            "2014-06-30 09:30:00\tEntering Connected standby, Count = 1\n"
+            "2014-06-30 09:31:02\tExiting Connected standby\n"
+            "Total: 0x1e4600\n"
+            "S0ir: 0x4d80, 1.00%\n"
+            "S0i0: 0x18380, 5.00%\n"
+            "S0i1: 0x13600, 4.00%\n"
+            "S0i2: 0x18380, 5.00%\n"
+            "S0i3: 0x19bb80, 85.00%\n"
+            "Connected standby test complete.\n");
+  EXPECT_EQ(sim::NowMs() - before, 62000u);
+  auto launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].directory, L"C:\\Vireo\\");
+  EXPECT_EQ(launches[0].program, L"pwrtestx64.exe");
+  EXPECT_EQ(launches[0].parameters, L"/cs /c:1 /d:0 /p:60");
+  EXPECT_TRUE(launches[0].show);
+}
+
+TEST_F(ConnectedStandbyTest, VerdictsFollowThePlanAndTheFailCount) {
+  const struct {
+    const char* description;
+    int32_t allowed;
+    int32_t cycles;
+    const char* plan;
+    const char* story;
+  } kCases[] = {
+      {"one allowed failure: failures are reported and the loop goes on", 1, 3,
+       "reached\nnot-reached\n",
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Entering Connected standby, Count = 2\nExiting Connected standby\n"
+       "! Not enter Connected standby\n"
+       "Entering Connected standby, Count = 3\nExiting Connected standby\n"
+       "Connected standby test complete.\n"},
+      {"three allowed, a success in between restarts the count", 3, 10,
+       "not-reached 2\nreached\nnot-reached 3\n",
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Current CS fail count = 1, allowed fail count = 3\n! Not enter Connected standby\n"
+       "Entering Connected standby, Count = 2\nExiting Connected standby\n"
+       "Current CS fail count = 2, allowed fail count = 3\n! Not enter Connected standby\n"
+       "Entering Connected standby, Count = 3\nExiting Connected standby\n"
+       "Entering Connected standby, Count = 4\nExiting Connected standby\n"
+       "Current CS fail count = 1, allowed fail count = 3\n! Not enter Connected standby\n"
+       "Entering Connected standby, Count = 5\nExiting Connected standby\n"
+       "Current CS fail count = 2, allowed fail count = 3\n! Not enter Connected standby\n"
+       "Entering Connected standby, Count = 6\nExiting Connected standby\n"
+       "Current CS fail count = 3, allowed fail count = 3\n! Maximum CS fail count reached\n"},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    config_.AllowedFailCount = testCase.allowed;
+    config_.Cycle = testCase.cycles;
+    sim::SetStandbyPlan(testCase.plan);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Story(sim::ConsoleTranscript()), testCase.story);
+  }
+}
+
+TEST_F(ConnectedStandbyTest, AStandbyOutsideTheWindowEndsTheTest) {
+  // The standby starts on a whole second of the tick count: it lasts the
+  // requested 60 seconds plus the overshoot.
+  const struct {
+    const char* description;
+    const char* plan;
+    const char* overshootMs;
+    int64_t exit;
+    const char* ending;
+  } kCases[] = {
+      {"woken early", "short\n", "2000", 0xFFFFFFFF,
+       "! CS period is too short, maybe wake up manually, exiting...\n"},
+      {"exactly SleepTime", "reached\n", "0", 0xFFFFFFFF,
+       "! CS period is too short, maybe wake up manually, exiting...\n"},
+      {"exactly SleepTime + SleepTolerance", "reached\n", "120000", -1,
+       "Connected standby test complete.\n"},
+      {"a second more", "reached\n", "121000", 0xFFFFFFFF,
+       "! CS period is too long, maybe can't wake up from system, exiting...\n"},
+      {"woken an hour late", "long\n", "2000", 0xFFFFFFFF,
+       "! CS period is too long, maybe can't wake up from system, exiting...\n"},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    OpenLogForStart(2);
+    config_.Cycle = 1;
+    sim::SetStandbyPlan(testCase.plan);
+    sim::SetSetting(sim::kStandbyOvershootSetting, testCase.overshootMs);
+    ASSERT_EQ(os::TickCount() % 1000, 0u);
+    EXPECT_EQ(Run(), testCase.exit);
+    EXPECT_EQ(Story(sim::ConsoleTranscript()),
+              std::string("Entering Connected standby, Count = 1\nExiting Connected standby\n") +
+                  testCase.ending);
+    if (testCase.exit == 0xFFFFFFFF) {
+      EXPECT_FALSE(AppState.LogEnabled());
+      EXPECT_EQ(CountLaunches(L"TaskScheduler.exe"), 1);  // AbortTest removed the logon task
+      EXPECT_NE(sim::ConsoleTranscript().find("exiting...\n{normal}"), std::string::npos);
+    }
+    CloseLog();
+  }
+}
+
+TEST_F(ConnectedStandbyTest, WithoutThePlatformPwrtestsResultIsTheVerdict) {
+  const struct {
+    const char* description;
+    bool pwrtestThere;
+    const char* plan;
+    const char* story;
+  } kCases[] = {
+      {"reached", true, "reached\n",
+       "Entering Connected standby, Count = 1\nExiting Connected standby\nCS mode entered\n"
+       "Connected standby test complete.\n"},
+      {"not reached", true, "not-reached\n",
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "! Not enter Connected standby\nConnected standby test complete.\n"},
+      {"an earlier run's result does not count when pwrtest cannot start", false, "reached\n",
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Can't get CS result\n! Not enter Connected standby\nConnected standby test complete.\n"},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    config_.NoPlatform = 1;
+    config_.Cycle = 1;
+    sim::SetStandbyPlan(testCase.plan);
+    sim::PlaceFile(L"C:\\Vireo\\pwrtestlog.xml", "<State Index=\"3\" SuccessCount=\"1\" />\n");
+    if (!testCase.pwrtestThere) os::DeleteFile(L"C:\\Vireo\\pwrtestx64.exe");
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Story(sim::ConsoleTranscript()), testCase.story);
+    EXPECT_TRUE(sim::ServiceCalls().empty());  // the counters are left alone
+  }
+}
+
+TEST_F(ConnectedStandbyTest, ThroughWdtfTheStandbyIsTheSystemActions) {
+  sim::InstallWdtf();
+  config_.UseShutdown = 0;
+  config_.Cycle = 2;
+  sim::SetStandbyPlan("reached\nnot-reached\n");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Story(sim::ConsoleTranscript()),
+            "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+            "Entering Connected standby, Count = 2\nExiting Connected standby\n"
+            "! Not enter Connected standby\nConnected standby test complete.\n");
+  EXPECT_EQ(CountLaunches(L"pwrtestx64.exe"), 0);
+  EXPECT_EQ(sim::StandbyCount(), 2u);
+}
+
+TEST_F(ConnectedStandbyTest, TheTimeBudgetIsTestedAfterEveryCycleButTheLast) {
+  const struct {
+    const char* description;
+    int32_t cycles;
+    int32_t minutes;
+    const char* ending;
+    uint64_t standbys;
+  } kCases[] = {
+      {"the budget is spent after the first standby", 5, 1,
+       "Time Up !! Connected standby test complete.\n", 1},
+      {"the last cycle always completes", 1, 0, "Connected standby test complete.\n", 1},
+      {"the budget lasts two standbys and one awake wait", 5, 3,
+       "Time Up !! Connected standby test complete.\n", 2},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    config_.Cycle = testCase.cycles;
+    config_.TotalMinutes = testCase.minutes;
+    EXPECT_EQ(Run(), -1);
+    std::string story = Story(sim::ConsoleTranscript());
+    EXPECT_EQ(story.substr(story.rfind("Exiting Connected standby\n") + 26), testCase.ending);
+    EXPECT_EQ(sim::StandbyCount(), testCase.standbys);
+  }
+}
+
+TEST_F(ConnectedStandbyTest, TheDeviceCheckHasItsOwnFailCount) {
+  const sim::SimDevice keyboard{L"Keyboard", L"HID Keyboard", {L"HID\\VID_045E&PID_0750"}};
+  const sim::SimDevice camera{L"Camera", L"Front camera", {L"USB\\VID_0BDA&PID_5846"}};
+  const struct {
+    const char* description;
+    int32_t allowed;
+    int32_t failContinue;
+    const char* story;
+  } kCases[] = {
+      {"one allowed: the first failed check ends the scenario", 1, 0,
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Checking device lists.\n! Checking device lists failed.\n"},
+      {"continue: every failure goes on", 1, 1,
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Checking device lists.\n! Checking device lists failed.\n! Continue test....\n"
+       "Entering Connected standby, Count = 2\nExiting Connected standby\n"
+       "Checking device lists.\n! Checking device lists failed.\n! Continue test....\n"
+       "Connected standby test complete.\n"},
+      {"two allowed: counted, then the maximum", 2, 0,
+       "Entering Connected standby, Count = 1\nExiting Connected standby\n"
+       "Checking device lists.\n! Checking device lists failed.\n"
+       "Current check device fail count = 1, allowed fail count = 2\n"
+       "Entering Connected standby, Count = 2\nExiting Connected standby\n"
+       "Checking device lists.\n! Checking device lists failed.\n"
+       "Current check device fail count = 2, allowed fail count = 2\n"
+       "! Maximum check device fail count reached\n"},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    sim::SetDevices({keyboard, camera});
+    ASSERT_TRUE(EnsureReferenceList());
+    sim::SetDevices({keyboard});
+    sim::ClearConsoleTranscript();
+    config_.CheckDeviceEnabled = 1;
+    config_.DelayTime = 30;
+    config_.AllowedFailCount = testCase.allowed;
+    config_.CheckDeviceFailContinue = testCase.failContinue;
+    config_.Cycle = 2;
+    uint64_t before = sim::NowMs();
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Story(sim::ConsoleTranscript()), testCase.story);
+    if (testCase.failContinue == 1) {
+      // Two standbys, two delays and one awake wait of NonSleepTime - DelayTime.
+      EXPECT_EQ(sim::NowMs() - before, 2 * 62000u + 2 * 30000u + 60000u);
+    }
+  }
+}
+
+TEST_F(ConnectedStandbyTest, ARescanPrecedesEachDeviceCheck) {
+  sim::PlaceFile(L"C:\\Vireo\\devconx86.exe");
+  ASSERT_TRUE(EnsureReferenceList());
+  config_.CheckDeviceEnabled = 1;
+  config_.RescanEnabled = 1;
+  config_.Cycle = 2;
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(CountLaunches(L"devconx86.exe"), 2);
+}
+
+TEST_F(ConnectedStandbyTest, TracedCyclesKeepOrRemoveTheirTraces) {
+  const std::wstring toolkit =
+      L"C:\\Program Files (x86)\\Windows Kits\\8.1\\Windows Performance Toolkit\\";
+  const struct {
+    const char* description;
+    int32_t traceAll, traceFailStop, traceFailContinue;
+    const char* plan;
+    int64_t exit;
+    int ends, fails, deletes;
+  } kCases[] = {
+      {"trace on failure and continue: good traces are removed", 0, 0, 1,
+       "reached\nnot-reached\n", -1, 1, 1, 1},
+      {"trace all keeps both", 1, 0, 0, "reached\nnot-reached\n", -1, 1, 1, 0},
+      {"trace on failure and stop ends at the first failure", 0, 1, 0, "not-reached\n",
+       0xFFFFFFFF, 0, 1, 0},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.description);
+    SetUp();
+    for (const wchar_t* file : {L"xperf.exe", L"trace_start.cmd", L"trace_end_ok.cmd",
+                                L"trace_end_fail.cmd"}) {
+      sim::PlaceFile(toolkit + file);
+    }
+    sim::PlaceFile(L"C:\\Vireo\\WPA\\del.bat");
+    config_.TraceAll = testCase.traceAll;
+    config_.TraceFailStop = testCase.traceFailStop;
+    config_.TraceFailContinue = testCase.traceFailContinue;
+    config_.Cycle = 2;
+    sim::SetStandbyPlan(testCase.plan);
+    EXPECT_EQ(Run(), testCase.exit);
+    EXPECT_EQ(CountLaunches(L"trace_end_ok.cmd"), testCase.ends);
+    EXPECT_EQ(CountLaunches(L"trace_end_fail.cmd"), testCase.fails);
+    EXPECT_EQ(CountLaunches(L"del.bat"), testCase.deletes);
+    EXPECT_EQ(AppState.TraceActive, 0);
+  }
+}
+
+TEST_F(ConnectedStandbyTest, AStandbyLengthThatCannotBeAskedForIsRefused) {
+  for (int32_t seconds : {0, -60, 86401}) {
+    SCOPED_TRACE(seconds);
+    SetUp();
+    config_.SleepTime = seconds;
+    config_.Cycle = 3;
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(sim::ConsoleTranscript(),
+              "{red}Sleep time " + std::to_string(seconds) +
+                  " is out of range (1 to 86400 seconds), connected standby test not run.\n"
+                  "{normal}");
+    EXPECT_TRUE(sim::Launches().empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "taskscheduler/registration.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/narrow.h"
+
+namespace taskscheduler {
+namespace {
+
+// A task store that keeps its tasks in a map and fails the calls it is told
+// to fail, as the system's would with an HRESULT.
+class FakeTaskStore : public TaskStore {
+ public:
+  StoreResult Register(const TaskPlan& task) override {
+    calls.push_back(L"register " + task.name);
+    if (failRegister.count(task.name) != 0) return Failure(L"ITaskFolder::RegisterTaskDefinition");
+    tasks[task.name] = task;
+    return StoreResult();
+  }
+
+  StoreResult Remove(const std::wstring& name) override {
+    calls.push_back(L"remove " + name);
+    if (failRemove.count(name) != 0) return Failure(L"ITaskFolder::DeleteTask");
+    StoreResult result;
+    if (tasks.erase(name) == 0) result.outcome = Outcome::Missing;
+    return result;
+  }
+
+  std::map<std::wstring, TaskPlan> tasks;
+  std::vector<std::wstring> calls;
+  std::set<std::wstring> failRegister;
+  std::set<std::wstring> failRemove;
+
+ private:
+  static StoreResult Failure(const wchar_t* call) {
+    StoreResult result;
+    result.outcome = Outcome::Failed;
+    result.failedCall = call;
+    result.code = 0x80070005;  // access denied
+    return result;
+  }
+};
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+Request AddRequest(const wchar_t* path) { return Request{Command::Add, path}; }
+Request RemoveRequest() { return Request{Command::Remove, L""}; }
+
+const wchar_t kBoot[] = L"VireoCheck boot count";
+const wchar_t kLogon[] = L"Vireo logon start";
+
+TEST(TaskSchedulerRun, AddRegistersBothTasksOrNone) {
+  const struct {
+    const char* description;
+    std::set<std::wstring> failRegister;
+    int exitCode;
+    std::vector<std::wstring> calls;
+    std::set<std::wstring> left;
+  } kCases[] = {
+      {"both registered", {}, kExitDone,
+       {L"register VireoCheck boot count", L"register Vireo logon start"}, {kBoot, kLogon}},
+      {"the logon start fails: the boot count is taken back", {kLogon}, kExitFailed,
+       {L"register VireoCheck boot count", L"register Vireo logon start",
+        L"remove VireoCheck boot count"},
+       {}},
+      {"the boot count fails: the logon start is never registered", {kBoot}, kExitFailed,
+       {L"register VireoCheck boot count"}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    FakeTaskStore store;
+    store.failRegister = c.failRegister;
+    RunResult result = RunRequest(AddRequest(L"C:\\Test Tools\\Vireo.exe"), store);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(store.calls, c.calls);
+    std::set<std::wstring> left;
+    for (const auto& task : store.tasks) left.insert(task.first);
+    EXPECT_EQ(left, c.left);
+    for (const std::wstring& failed : c.failRegister) {
+      EXPECT_TRUE(Contains(result.text, L"Could not register task \"" + failed + L"\""))
+          << Narrow(result.text);
+      EXPECT_TRUE(
+          Contains(result.text, L"ITaskFolder::RegisterTaskDefinition failed with 0x80070005"))
+          << Narrow(result.text);
+    }
+  }
+}
+
+TEST(TaskSchedulerRun, AddReplacesAnEarlierRegistration) {
+  FakeTaskStore store;
+  RunRequest(AddRequest(L"C:\\Old\\Vireo.exe"), store);
+  RunResult result = RunRequest(AddRequest(L"D:\\New Place\\Vireo.exe"), store);
+  EXPECT_EQ(result.exitCode, kExitDone);
+  ASSERT_EQ(store.tasks.size(), 2u);
+  EXPECT_EQ(store.tasks[kLogon].command, L"\"D:\\New Place\\Vireo.exe\"");
+  EXPECT_EQ(store.tasks[kBoot].command, L"\"D:\\New Place\\VireoCheck.exe\"");
+  EXPECT_TRUE(Contains(result.text, L"D:\\New Place\\VireoCheck.exe")) << Narrow(result.text);
+}
+
+TEST(TaskSchedulerRun, RemoveTakesAwayBothAndMissingOnesAreNoFault) {
+  const struct {
+    const char* description;
+    std::vector<std::wstring> registered;
+    std::set<std::wstring> failRemove;
+    int exitCode;
+    std::set<std::wstring> left;
+    std::vector<std::wstring> messages;
+  } kCases[] = {
+      {"both there", {kBoot, kLogon}, {}, kExitDone, {},
+       {L"Removed task \"VireoCheck boot count\".", L"Removed task \"Vireo logon start\"."}},
+      {"nothing there", {}, {}, kExitDone, {},
+       {L"No task \"VireoCheck boot count\" to remove.",
+        L"No task \"Vireo logon start\" to remove."}},
+      {"only the logon start there", {kLogon}, {}, kExitDone, {},
+       {L"No task \"VireoCheck boot count\" to remove.", L"Removed task \"Vireo logon start\"."}},
+      // One that cannot be removed does not keep the other.
+      {"the boot count cannot be removed", {kBoot, kLogon}, {kBoot}, kExitFailed, {kBoot},
+       {L"Could not remove task \"VireoCheck boot count\": ITaskFolder::DeleteTask failed with "
+        L"0x80070005.",
+        L"Removed task \"Vireo logon start\"."}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    FakeTaskStore store;
+    for (const std::wstring& name : c.registered) store.tasks[name] = TaskPlan();
+    store.failRemove = c.failRemove;
+    RunResult result = RunRequest(RemoveRequest(), store);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    std::set<std::wstring> left;
+    for (const auto& task : store.tasks) left.insert(task.first);
+    EXPECT_EQ(left, c.left);
+    for (const std::wstring& message : c.messages) {
+      EXPECT_TRUE(Contains(result.text, message + L"\n")) << Narrow(result.text);
+    }
+  }
+}
+
+TEST(TaskSchedulerRun, UsageTouchesNoTask) {
+  FakeTaskStore store;
+  store.tasks[kLogon] = TaskPlan();
+  RunResult result = RunRequest(Request{}, store);
+  EXPECT_EQ(result.exitCode, kExitUsage);
+  EXPECT_TRUE(store.calls.empty());
+  EXPECT_TRUE(Contains(result.text, L"TaskScheduler.exe /ADD <full path of Vireo.exe>"));
+}
+
+}  // namespace
+}  // namespace taskscheduler
