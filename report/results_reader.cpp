@@ -19,7 +19,8 @@ bool CsvScanner::Next(CsvRecord& record) {
     if (count == record.fields.size()) record.fields.emplace_back();
     std::string& field = record.fields[count++];
     field.clear();
-    if (text_[pos_] == '"') {
+    // A comma at the very end leaves an empty last field and nothing to read.
+    if (pos_ < text_.size() && text_[pos_] == '"') {
       ReadQuoted(field);
     }
     ReadUnquoted(field);  // also takes stray text after a closing quote

@@ -43,6 +43,9 @@ TEST(CsvScannerTest, SplitsFieldsAsRfc4180Says) {
       {"text after a closing quote is kept", "\"a\"b,c\n", {{{"ab", "c"}, 1, true}}},
       {"blank line is one empty field", "a\r\n\r\nb\r\n",
        {{{"a"}, 1, true}, {{""}, 2, true}, {{"b"}, 3, true}}},
+      // Cut right after a comma; the byte beyond the text is never read.
+      {"a comma at the very end ends with an empty field", std::string_view("a,\"", 2),
+       {{{"a", ""}, 1, false}}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.description);

@@ -1,0 +1,25 @@
+// One simulated machine for a whole fuzzing process: each input starts on it
+// empty, as a newly stocked tablet, without a new directory per input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzzmachine {
+
+// Once, from LLVMFuzzerInitialize: makes the machine's directory, lets the
+// simulated programs start, turns the process's end into sim::ProcessExit
+// and sends the simulated console (the host's stdout) and its keyboard
+// (stdin) to /dev/null, so that libFuzzer's own output on stderr stays
+// readable and no "Press Enter" waits for a person.
+void Prepare();
+
+// Before each input: clears what the previous one wrote (drive, registry,
+// records) and the program's process-wide state.
+void StartFreshMachine();
+
+// A file on the simulated C: drive holding exactly these bytes.
+void PlaceBytes(const wchar_t* windowsPath, const uint8_t* data, size_t size);
+
+}  // namespace fuzzmachine
