@@ -5,12 +5,14 @@
 // what has been matched is cut out so that a second device of the same name
 // needs a second occurrence.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/format.h"
 #include "core/log.h"
 #include "core/text_file.h"
 #include "devices/check_body.h"
+#include "devices/device_check_outcome.h"
 #include "devices/list_comparison.h"
 #include "devices/list_paths.h"
 #include "devices/list_records.h"
@@ -126,6 +128,7 @@ void ReportChanges(const WalkResult& result) {
 }  // namespace
 
 bool CheckDeviceList() {
+  RecordDeviceCheck({});
   const std::string referencePath = DeviceListPath(kReferenceListName);
   const std::string checkPath = DeviceListPath(kCheckListName);
   if (!os::FileExists(DeviceListFile(referencePath)) ||
@@ -170,5 +173,11 @@ bool CheckDeviceList() {
     return true;
   }
   ReportChanges(result);
+  DeviceCheckOutcome outcome;
+  for (const std::string& line : result.lost) outcome.lost.push_back(DescriptionOfNameLine(line));
+  for (const std::string& line : result.changed) {
+    outcome.changed.push_back(DescriptionOfNameLine(line));
+  }
+  RecordDeviceCheck(std::move(outcome));
   return false;
 }

@@ -23,7 +23,7 @@ S0ixResidency ParseS0ixBlock(const uint8_t (&block)[kS0ixBlockSize]) {
           GetLittleEndian32(block + 12), GetLittleEndian32(block + 16)};
 }
 
-uint32_t PrintS0ixResidency() {
+uint32_t PrintS0ixResidency(S0ixResidency* read) {
   if (!OpenPhysicalMemoryDriver()) {
     LogRed("Initialize Fail \n");
     return 0;
@@ -36,6 +36,7 @@ uint32_t PrintS0ixResidency() {
   }
   ClosePhysicalMemoryDriver();
   S0ixResidency counters = ParseS0ixBlock(block);
+  if (read != nullptr) *read = counters;
   // The hardware's counters are 32-bit, and so is their sum.
   uint32_t total = counters.s0ir + counters.s0i1 + counters.s0i2 + counters.s0i3 + counters.s0i0;
   LogLine("Total: 0x%x\n", total);

@@ -22,5 +22,5 @@ S0ixResidency ParseS0ixBlock(const uint8_t (&block)[kS0ixBlockSize]);
 // Prints the total and each state's share, and returns the S0i3 counter:
 // non-zero when the deepest idle state was reached; 0 also when the
 // counters cannot be read.
-uint32_t PrintS0ixResidency();
+uint32_t PrintS0ixResidency(S0ixResidency* read = nullptr);
 void ResetS0ixCounters();

@@ -8,7 +8,7 @@
 
 void RunRebootTest(const TestConfig& config, int32_t testCount) {
   int32_t count = 0;
-  if (!PrepareNextRestart(config, testCount, "Will reboot in %u seconds.\n", &count)) return;
+  if (!PrepareNextRestart("reboot", config, testCount, "Will reboot in %u seconds.\n", &count)) return;
   LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tRebooting..., Count = %d\n", count);
   HandOverToNextLifetime(config, count, "Will reboot in 5 seconds\n");
   if (config.UseShutdown == 1) {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "core/results_file.h"
 #include "core/test_config.h"
 
 // Compares the devices with the reference list after a restart. A failed
 // check ends the test and the process unless CheckDeviceFailContinue is 1.
-void CheckDevicesAfterRestart(const TestConfig& config);
+// The outcome goes into the restart's row, which is written before a failed
+// check ends the test.
+void CheckDevicesAfterRestart(const TestConfig& config, CycleResult* result);
 
 // How long the machine stays up before the next restart: NonSleepTime, of
 // which the device check has already waited DelayTime.
@@ -20,8 +23,10 @@ int32_t SecondsBeforeNextRestart(const TestConfig& config);
 // Cycle, and the stay before the next restart, announced with stayMessage
 // (a "%u" for the seconds). False when the test is complete; else *count is
 // the number of the restart to come.
-bool PrepareNextRestart(const TestConfig& config, int32_t testCount, const char* stayMessage,
-                        int32_t* count);
+// The row of the restart it follows goes into the results file as
+// scenario's.
+bool PrepareNextRestart(const char* scenario, const TestConfig& config, int32_t testCount,
+                        const char* stayMessage, int32_t* count);
 
 // The notice and its 5 seconds, the saved state for restart number count,
 // and before the first restart of a test this program's start at logon.

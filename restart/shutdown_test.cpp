@@ -29,7 +29,7 @@ ShutdownMode ShutdownModeOf(const TestConfig& config) {
 
 void RunShutdownTest(const TestConfig& config, int32_t testCount) {
   int32_t count = 0;
-  if (!PrepareNextRestart(config, testCount, "Will shutdown in %u seconds.\n", &count)) return;
+  if (!PrepareNextRestart("s5", config, testCount, "Will shutdown in %u seconds.\n", &count)) return;
   LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tTrying to shutdown..., Count = %d\n", count);
   if (config.UseShutdown != 1) {
     // Always a forced full shutdown: Manual and Hybrid are shutdown.exe's.

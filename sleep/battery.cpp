@@ -72,6 +72,13 @@ void ReadBatteryCapacity(uint32_t* remaining, uint32_t* fullCharge) {
   *fullCharge = information.fullChargedCapacity;
 }
 
+std::optional<BatteryLevel> ReadBatteryLevel() {
+  BatteryStatus status;
+  BatteryInformation information;
+  if (!(QueryBatteryState(&status, &information) & kHasBattery)) return std::nullopt;
+  return BatteryLevel{status.capacity, information.fullChargedCapacity};
+}
+
 int32_t PrintBatteryStatus() {
   BatteryStatus status;
   BatteryInformation information;

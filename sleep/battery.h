@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "sleep/battery_records.h"
 
@@ -13,6 +14,14 @@ constexpr uint32_t kOnBattery = 0x2;   // no battery reported external power
 // answers of the last battery that gave them and stay as they were when no
 // battery answers.
 uint32_t QueryBatteryState(BatteryStatus* status, BatteryInformation* information);
+
+// The first battery's charge, for the results of a cycle; none without a
+// battery.
+struct BatteryLevel {
+  uint32_t remainingMwh;
+  uint32_t fullMwh;
+};
+std::optional<BatteryLevel> ReadBatteryLevel();
 
 // Battery status as the run shows it before the first cycle.
 int32_t PrintBatteryStatus();

@@ -1,5 +1,6 @@
 #include "sleep/connected_standby.h"
 
+#include <optional>
 #include <string>
 
 #include "core/app_state.h"
@@ -8,7 +9,9 @@
 #include "core/external_tools.h"
 #include "core/format.h"
 #include "core/log.h"
+#include "core/results_file.h"
 #include "core/wait.h"
+#include "devices/device_check_outcome.h"
 #include "devices/list_comparison.h"
 #include "devices/list_files.h"
 #include "os/clock.h"
@@ -16,7 +19,9 @@
 #include "os/shell.h"
 #include "os/text.h"
 #include "platform/s0ix.h"
+#include "sleep/battery.h"
 #include "sleep/cycle_judgement.h"
+#include "sleep/cycle_record.h"
 #include "sleep/fatal_exit.h"
 #include "sleep/pwrtest_result.h"
 #include "sleep/trace.h"
@@ -111,11 +116,49 @@ bool PerformSteps(const std::vector<CycleStep>& steps, const CycleContext& conte
 
 // The verdict of the standby: the S0i3 residency, or pwrtest's success
 // count when the platform's counters are not used.
-uint32_t ReadVerdict(const TestConfig& config) {
-  if (config.NoPlatform != 1) return PrintS0ixResidency();
+uint32_t ReadVerdict(const TestConfig& config, CycleResult* result) {
+  if (config.NoPlatform != 1) {
+    S0ixResidency counters{};
+    uint32_t s0i3 = PrintS0ixResidency(&counters);
+    result->standbySource = "counters";
+    result->residencyShares = ResidencyShares(counters);
+    return s0i3;
+  }
+  result->standbySource = config.UseShutdown == 1 ? "pwrtest" : "wdtf";
   int32_t successCount = 0;
   ReadPwrtestResult(&successCount);
   return static_cast<uint32_t>(successCount);
+}
+
+// The standby's part of the verdict: reached, and within its window.
+void JudgeCycle(const CycleContext& context, bool reached, CycleResult* result) {
+  if (!reached) {
+    result->passed = false;
+    result->reason = "not reached";
+    return;
+  }
+  switch (JudgeStandbyTiming(context.standbyStart, context.standbyEnd, context.config.SleepTime,
+                             context.config.SleepTolerance)) {
+    case StandbyTiming::TooShort:
+      result->passed = false;
+      result->reason = "too short";
+      break;
+    case StandbyTiming::TooLong:
+      result->passed = false;
+      result->reason = "too long";
+      break;
+    case StandbyTiming::Passed:
+      break;
+  }
+}
+
+// Whether the cycle goes on to its device check after these steps.
+bool StepsGoOn(const std::vector<CycleStep>& steps, const CycleResult& result) {
+  for (CycleStep step : steps) {
+    if (step == CycleStep::EndScenario || step == CycleStep::FatalExit) return false;
+    if (step == CycleStep::CheckTiming && !result.passed) return false;
+  }
+  return true;
 }
 
 void EnterStandby(const TestConfig& config, const std::wstring& pwrtestParameters) {
@@ -126,17 +169,30 @@ void EnterStandby(const TestConfig& config, const std::wstring& pwrtestParameter
   }
 }
 
-// False when the scenario ends here.
-bool CheckDevices(const TestConfig& config, int32_t* deviceFailCount) {
+// False when the scenario ends here. The cycle's row is written once the
+// check has given its verdict, before its steps may end the test.
+bool CheckDevices(const TestConfig& config, int32_t* deviceFailCount, CycleResult* result) {
   LogLine("Checking device lists.\n");
   WaitSeconds(config.DelayTime);
   if (config.RescanEnabled == 1) RescanForHardwareChanges();
   WriteCheckedDeviceList();
   bool passed = CheckDeviceList();
+  TakeDeviceCheck(passed, result);
+  AppendCycleResult(*result);
   Judgement judgement = JudgeDeviceCheck(config, passed, *deviceFailCount);
   CycleContext context{config, 0, 0, *deviceFailCount};
   *deviceFailCount = judgement.failCount;
   return PerformSteps(judgement.steps, context);
+}
+
+CycleResult NewCycleResult(const TestConfig& config, int32_t cycle) {
+  CycleResult result;
+  result.scenario = "cs";
+  result.cycle = cycle;
+  result.cyclesPlanned = config.Cycle;
+  result.plannedSeconds = config.SleepTime;
+  result.toleranceSeconds = config.SleepTolerance;
+  return result;
 }
 
 }  // namespace
@@ -161,20 +217,30 @@ void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
       // A result left by an earlier standby must not pass for this one.
       os::DeleteFile(PwrtestResultPath());
     }
+    CycleResult result = NewCycleResult(config, cycle);
+    std::optional<BatteryLevel> batteryBefore = ReadBatteryLevel();
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering Connected standby, Count = %d\n",
                  cycle);
+    result.entered = os::GetLocalTime();
     uint64_t standbyStart = os::TickCount64() / 1000;
     EnterStandby(config, pwrtestParameters);
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting Connected standby\n");
     uint64_t standbyEnd = os::TickCount64() / 1000;
+    result.resumed = os::GetLocalTime();
+    result.measuredSeconds = static_cast<int64_t>(standbyEnd - standbyStart);
+    RecordBattery(batteryBefore, ReadBatteryLevel(), &result);
 
-    bool reached = ReadVerdict(config) != 0;
+    bool reached = ReadVerdict(config, &result) != 0;
     Judgement judgement = JudgeStandby(config, reached, csFailCount);
     CycleContext context{config, standbyStart, standbyEnd, csFailCount};
     csFailCount = judgement.failCount;
+    JudgeCycle(context, reached, &result);
+    result.traceFile = KeptTraceFile(judgement.steps);
+    const bool checksDevices = config.CheckDeviceEnabled == 1;
+    if (!checksDevices || !StepsGoOn(judgement.steps, result)) AppendCycleResult(result);
     if (!PerformSteps(judgement.steps, context)) return;
 
-    if (config.CheckDeviceEnabled == 1 && !CheckDevices(config, &deviceFailCount)) return;
+    if (checksDevices && !CheckDevices(config, &deviceFailCount, &result)) return;
 
     if (cycle == config.Cycle) {
       LogLine("Connected standby test complete.\n");

@@ -1,18 +1,23 @@
 #include "sleep/hibernate.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/dated_line.h"
 #include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/log.h"
+#include "core/results_file.h"
 #include "core/wait.h"
+#include "devices/device_check_outcome.h"
 #include "devices/list_comparison.h"
 #include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/last_error.h"
 #include "os/wake_timer.h"
+#include "sleep/battery.h"
 #include "sleep/cycle_judgement.h"
+#include "sleep/cycle_record.h"
 #include "state/power_actions.h"
 
 namespace {
@@ -21,12 +26,15 @@ constexpr int64_t kHundredNanosecondsPerSecond = 10000000;
 constexpr uint8_t kHibernate = 0;
 
 // False when the scenario ends here.
-bool CheckDevicesAfterResume(const TestConfig& config) {
+bool CheckDevicesAfterResume(const TestConfig& config, CycleResult* result) {
   LogLine("Checking device lists.\n");
   WaitSeconds(config.DelayTime);
   if (config.RescanEnabled == 1) RescanForHardwareChanges();
   WriteCheckedDeviceList();
-  if (CheckDeviceList()) return true;
+  bool passed = CheckDeviceList();
+  TakeDeviceCheck(passed, result);
+  AppendCycleResult(*result);
+  if (passed) return true;
   LogRed("Checking device lists failed.\n");
   if (config.CheckDeviceFailContinue != 1) return false;
   LogRed("Continue test....\n");
@@ -64,7 +72,15 @@ void WaitWithWakeTimer(int64_t dueTime) {
 
 void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
   for (int32_t cycle = 1; cycle <= config.Cycle; ++cycle) {
+    CycleResult result;
+    result.scenario = "s4";
+    result.cycle = cycle;
+    result.cyclesPlanned = config.Cycle;
+    result.plannedSeconds = config.SleepTime;
+    std::optional<BatteryLevel> batteryBefore = ReadBatteryLevel();
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering S4, Count = %d\n", cycle);
+    result.entered = os::GetLocalTime();
+    uint64_t start = os::TickCount64() / 1000;
     if (config.UseShutdown == 1) {
       LogLine("Hibernate the local computer.\n");
       RunTool(Tool::ShutdownHibernate);
@@ -72,8 +88,15 @@ void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
       WaitWithWakeTimer(HibernationDueTime(config.SleepTime));
     }
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting S4\n");
+    result.resumed = os::GetLocalTime();
+    result.measuredSeconds = static_cast<int64_t>(os::TickCount64() / 1000 - start);
+    RecordBattery(batteryBefore, ReadBatteryLevel(), &result);
 
-    if (config.CheckDeviceEnabled == 1 && !CheckDevicesAfterResume(config)) return;
+    if (config.CheckDeviceEnabled != 1) {
+      AppendCycleResult(result);
+    } else if (!CheckDevicesAfterResume(config, &result)) {
+      return;
+    }
 
     // A spent time budget ends the test with the same words as the last cycle.
     if (cycle == config.Cycle || TimeBudgetSpent(startTick, os::TickCount(), config.TotalMinutes)) {

@@ -1,6 +1,6 @@
 // The simulated machine is an NT system; its processor follows the "arch"
 // setting, and the drive letters in the "remote_drives" setting (for example
-// "Z") are network drives.
+// "Z") are network drives. Its name is the "computer_name" setting.
 #include "os/system_info.h"
 
 #include <cstdlib>
@@ -27,6 +27,11 @@ uint32_t DriveType(const std::wstring& root) {
     if (static_cast<wchar_t>(remote) == letter) return kDriveRemote;
   }
   return kDriveFixed;
+}
+
+std::wstring ComputerName() {
+  std::string name = sim::GetSetting("computer_name", "SIM-TABLET");
+  return std::wstring(name.begin(), name.end());
 }
 
 }  // namespace os

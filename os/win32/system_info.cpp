@@ -23,4 +23,11 @@ uint32_t NativeProcessorArchitecture() {
 
 uint32_t DriveType(const std::wstring& root) { return GetDriveTypeW(root.c_str()); }
 
+std::wstring ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return std::wstring();
+  return std::wstring(name, size);
+}
+
 }  // namespace os

@@ -37,4 +37,14 @@ calls=$(tr -d '\r' <"$PROG_UNIX/standin_calls.txt")
 [ "$(grep -cE '^pwrtestx64\.exe\|C:\\vireo-e2e\\test_cs_pwrtest\\?\|/cs /c:1 /d:0 /p:1$' <<<"$calls")" -eq 2 ] ||
   fail "pwrtest not started twice in the program directory: $calls"
 grep -qF $'\tEntering Connected standby, Count = 2\r' "$(the_log)" || fail "cycle not logged"
+
+# Both cycles in the results file beside the log, judged from pwrtest's file.
+log=$(the_log)
+results=${log%.log}.csv
+[ -f "$results" ] || fail "no results file beside the log"
+for count in 1 2; do
+  grep -qE '^[^,]+,cs,'"$count"',2,[0-9T:-]+,[0-9T:-]+,1,120,[0-9]+,pass,,pwrtest,,,,,,ok,0,0,' "$results" ||
+    fail "no passing row for cycle $count:"$'\n'"$(cat "$results")"
+done
+[ "$(wc -l <"$results")" -eq 3 ] || fail "not a header and two rows:"$'\n'"$(cat "$results")"
 echo "ok"

@@ -77,6 +77,14 @@ reboot_test() {
   grep -qF $'\tRebooting..., Count = 1\r' "$log" || fail "no first restart in the log"
   grep -qF $'\tRebooting..., Count = 2\r' "$log" || fail "no second restart in the log"
   ! grep -qF 'Count = 3' "$log" || fail "a third restart was asked for"
+
+  # One row per restart in the results file beside the log, appended by each
+  # resumed start under the one header.
+  local results=${log%.log}.csv
+  [ -f "$results" ] || fail "no results file beside the log"
+  [ "$(grep -c '^machine,scenario,cycle,' "$results")" -eq 1 ] || fail "not one header:"$'\n'"$(cat "$results")"
+  [ "$(grep -cE '^[^,]*,reboot,[12],2,[0-9T:-]+,[0-9T:-]+,,,[0-9]+,pass,' "$results")" -eq 2 ] ||
+    fail "not two passing reboot rows:"$'\n'"$(cat "$results")"
 }
 
 reboot_test /r -c 2 /nochk -n 3

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "app/log_start.h"
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/results_file.h"
 #include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/files.h"
@@ -18,6 +20,7 @@
 #include "sim/machine/settings.h"
 #include "sim/machine/standby_plan.h"
 #include "sim/machine/windows_paths.h"
+#include "sim/support/sim_machine.h"
 #include "sim/standins/wdtf_installer.h"
 #include "sleep/connected_standby.h"
 #include "sleep/standby_machine.h"
@@ -388,6 +391,94 @@ TEST_F(ConnectedStandbyTest, AStandbyLengthThatCannotBeAskedForIsRefused) {
                   "{normal}");
     EXPECT_TRUE(sim::Launches().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream parts(line);
+    while (std::getline(parts, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST_F(ConnectedStandbyTest, EachCycleLeavesItsRowInTheResultsFile) {
+  const sim::SimDevice keyboard{L"Keyboard", L"HID Keyboard", {L"HID\\VID_045E&PID_0750"}};
+  const sim::SimDevice camera{L"Camera", L"Front camera", {L"USB\\VID_0BDA&PID_5846"}};
+  OpenLogForStart(2);
+  sim::SetDevices({keyboard, camera});
+  ASSERT_TRUE(EnsureReferenceList());
+  sim::SetStandbyPlan("reached\nnot-reached\n");
+  config_.Cycle = 2;
+  config_.AllowedFailCount = 3;
+  config_.CheckDeviceEnabled = 1;
+  config_.CheckDeviceFailContinue = 1;
+  EXPECT_EQ(Run(), -1);
+  sim::SetDevices({keyboard});
+
+  std::vector<std::vector<std::string>> rows = CsvRows(simtest::ReadMachineFile(ResultsFilePath()));
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::string>& header = rows[0];
+  auto column = [&header](const std::string& name) {
+    return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const struct {
+    const char* cycle;
+    const char* verdict;
+    const char* reason;
+    const char* s0i3;
+  } kExpected[] = {{"1", "pass", "", "85.0"}, {"2", "fail", "not reached", "0.0"}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(kExpected[i].cycle);
+    const std::vector<std::string>& row = rows[i + 1];
+    ASSERT_EQ(row.size(), header.size());
+    EXPECT_EQ(row[column("scenario")], "cs");
+    EXPECT_EQ(row[column("cycle")], kExpected[i].cycle);
+    EXPECT_EQ(row[column("cycles_planned")], "2");
+    EXPECT_EQ(row[column("planned_s")], "60");
+    EXPECT_EQ(row[column("measured_s")], "62");
+    EXPECT_EQ(row[column("verdict")], kExpected[i].verdict);
+    EXPECT_EQ(row[column("reason")], kExpected[i].reason);
+    EXPECT_EQ(row[column("standby_source")], "counters");
+    EXPECT_EQ(row[column("s0i3_pct")], kExpected[i].s0i3);
+    EXPECT_EQ(row[column("device_check")], "ok");
+  }
+}
+
+TEST_F(ConnectedStandbyTest, ALostDeviceFailsItsCycleInTheResultsFile) {
+  const sim::SimDevice keyboard{L"Keyboard", L"HID Keyboard", {L"HID\\VID_045E&PID_0750"}};
+  const sim::SimDevice camera{L"Camera", L"Front camera", {L"USB\\VID_0BDA&PID_5846"}};
+  OpenLogForStart(2);
+  sim::SetDevices({keyboard, camera});
+  ASSERT_TRUE(EnsureReferenceList());
+  sim::SetDevices({keyboard});
+  config_.Cycle = 1;
+  config_.CheckDeviceEnabled = 1;
+  EXPECT_EQ(Run(), -1);
+
+  std::vector<std::vector<std::string>> rows = CsvRows(simtest::ReadMachineFile(ResultsFilePath()));
+  ASSERT_EQ(rows.size(), 2u);
+  const std::vector<std::string>& header = rows[0];
+  auto field = [&](const std::string& name) {
+    return rows[1][static_cast<size_t>(std::find(header.begin(), header.end(), name) -
+                                       header.begin())];
+  };
+  EXPECT_EQ(field("verdict"), "fail");
+  EXPECT_EQ(field("reason"), "device check failed");
+  EXPECT_EQ(field("device_check"), "failed");
+  EXPECT_EQ(field("devices_lost"), "1");
+  EXPECT_EQ(field("device_details"), "lost: Front camera");
 }
 
 }  // namespace

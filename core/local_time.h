@@ -1,0 +1,10 @@
+// Local times as plain numbers, to measure between two of them.
+#pragma once
+
+#include <cstdint>
+
+#include "os/clock.h"
+
+// Seconds since 1970-01-01 00:00:00 of the same clock (no time zone): the
+// difference of two is the seconds between them.
+int64_t SecondsOf(const os::LocalTime& t);

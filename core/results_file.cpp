@@ -1,0 +1,179 @@
+#include "core/results_file.h"
+
+#include <cstdio>
+
+#include "core/app_state.h"
+#include "core/format.h"
+#include "os/files.h"
+#include "os/system_info.h"
+#include "os/text.h"
+
+namespace {
+
+// Enough to name the devices of a bad cycle without letting one cycle's row
+// grow without bound.
+constexpr size_t kDeviceDetailsLimit = 1024;
+
+const char* const kColumns[] = {
+    "machine",        "scenario",        "cycle",           "cycles_planned",
+    "entered",        "resumed",         "planned_s",       "tolerance_s",
+    "measured_s",     "verdict",         "reason",          "standby_source",
+    "s0i0_pct",       "s0i1_pct",        "s0i2_pct",        "s0i3_pct",
+    "s0ir_pct",       "device_check",    "devices_lost",    "devices_changed",
+    "device_details", "battery_full_mwh", "battery_before_mwh", "battery_after_mwh",
+    "drain_mw",       "trace_file",
+};
+
+void AppendUtf8(uint32_t code, std::string* out) {
+  if (code < 0x80) {
+    *out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out += static_cast<char>(0xC0 | (code >> 6));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out += static_cast<char>(0xE0 | (code >> 12));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (code >> 18));
+    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t code = static_cast<uint32_t>(text[i]);
+    // Windows' wide strings are UTF-16: join a surrogate pair, replace a
+    // lone half.
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() &&
+        static_cast<uint32_t>(text[i + 1]) >= 0xDC00 &&
+        static_cast<uint32_t>(text[i + 1]) <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    } else if (code > 0x10FFFF) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(code, &out);
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string IsoTime(const os::LocalTime& t) {
+  return FormatText("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d",
+                    {t.year, t.month, t.day, t.hour, t.minute, t.second});
+}
+
+template <typename Number>
+std::string Optional(const std::optional<Number>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+std::string Share(double percent) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", percent);
+  return text;
+}
+
+std::string DeviceDetails(const CycleResult& result) {
+  std::string details;
+  auto add = [&details](const char* label, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (!details.empty()) details += "; ";
+    details += label;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i != 0) details += "; ";
+      details += names[i];
+    }
+  };
+  add("lost: ", result.lostDevices);
+  add("changed: ", result.changedDevices);
+  std::string utf8 = Utf8(os::AnsiToWide(details));
+  if (utf8.size() <= kDeviceDetailsLimit) return utf8;
+  // Cut at a character's start, and say that more followed.
+  size_t cut = kDeviceDetailsLimit;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return utf8.substr(0, cut) + "...";
+}
+
+}  // namespace
+
+std::string ResultsHeader() {
+  std::string header;
+  for (const char* column : kColumns) {
+    if (!header.empty()) header += ',';
+    header += column;
+  }
+  return header + "\r\n";
+}
+
+std::string ResultsRow(const std::wstring& machine, const CycleResult& result) {
+  std::vector<std::string> fields = {
+      Utf8(machine),
+      result.scenario,
+      std::to_string(result.cycle),
+      std::to_string(result.cyclesPlanned),
+      IsoTime(result.entered),
+      result.resumed ? IsoTime(*result.resumed) : std::string(),
+      Optional(result.plannedSeconds),
+      Optional(result.toleranceSeconds),
+      Optional(result.measuredSeconds),
+      result.passed ? "pass" : "fail",
+      result.reason,
+      result.standbySource,
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    bool known = result.residencyShares && i < result.residencyShares->size();
+    fields.push_back(known ? Share((*result.residencyShares)[i]) : std::string());
+  }
+  fields.push_back(result.deviceCheck);
+  fields.push_back(std::to_string(result.devicesLost));
+  fields.push_back(std::to_string(result.devicesChanged));
+  fields.push_back(DeviceDetails(result));
+  fields.push_back(Optional(result.batteryFullMwh));
+  fields.push_back(Optional(result.batteryBeforeMwh));
+  fields.push_back(Optional(result.batteryAfterMwh));
+  fields.push_back(Optional(result.drainMw));
+  fields.push_back(Utf8(result.traceFile));
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) row += ',';
+    row += Quoted(fields[i]);
+  }
+  return row + "\r\n";
+}
+
+std::wstring ResultsFilePath() {
+  std::wstring log = AppState.LogFileName;
+  if (log.empty()) return std::wstring();
+  size_t dot = log.rfind(L'.');
+  size_t slash = log.rfind(L'\\');
+  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) log.erase(dot);
+  return log + L".csv";
+}
+
+bool AppendCycleResult(const CycleResult& result) {
+  std::wstring path = ResultsFilePath();
+  if (path.empty()) return false;
+  // A file that a power loss left empty gets its header too.
+  char first = 0;
+  bool fresh = os::OpenFile(path, os::OpenMode::Read).Read(&first, 1) == 0;
+  os::File file = os::OpenFile(path, os::OpenMode::Append);
+  if (!file.IsOpen()) return false;
+  std::string text = fresh ? ResultsHeader() : std::string();
+  text += ResultsRow(os::ComputerName(), result);
+  return file.Write(text.data(), text.size());
+}

@@ -1,0 +1,46 @@
+#include "sleep/cycle_record.h"
+
+#include <algorithm>
+
+#include "core/format.h"
+#include "os/clock.h"
+#include "os/text.h"
+
+std::vector<double> ResidencyShares(const S0ixResidency& counters) {
+  const uint32_t ordered[] = {counters.s0i0, counters.s0i1, counters.s0i2, counters.s0i3,
+                              counters.s0ir};
+  // The sum as the hardware would overflow it is no base for shares: add in
+  // 64 bits.
+  uint64_t total = 0;
+  for (uint32_t value : ordered) total += value;
+  std::vector<double> shares;
+  for (uint32_t value : ordered) {
+    shares.push_back(total == 0 ? 0.0 : 100.0 * static_cast<double>(value) / static_cast<double>(total));
+  }
+  return shares;
+}
+
+void RecordBattery(const std::optional<BatteryLevel>& before,
+                   const std::optional<BatteryLevel>& after, CycleResult* result) {
+  if (!before || !after) return;
+  result->batteryFullMwh = after->fullMwh;
+  result->batteryBeforeMwh = before->remainingMwh;
+  result->batteryAfterMwh = after->remainingMwh;
+  if (result->measuredSeconds && *result->measuredSeconds > 0 &&
+      before->remainingMwh >= after->remainingMwh) {
+    int64_t usedMwh = static_cast<int64_t>(before->remainingMwh) - after->remainingMwh;
+    result->drainMw = usedMwh * 3600 / *result->measuredSeconds;
+  }
+}
+
+std::wstring KeptTraceFile(const std::vector<CycleStep>& steps) {
+  auto has = [&steps](CycleStep step) {
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+  };
+  if (has(CycleStep::RemoveTrace)) return std::wstring();
+  const char* verdict = has(CycleStep::EndTraceFail) ? "fail" : has(CycleStep::EndTraceOk) ? "ok" : nullptr;
+  if (verdict == nullptr) return std::wstring();
+  os::LocalTime t = os::GetLocalTime();
+  return os::AnsiToWide(FormatText("C:\\VireoTraces\\Vireo_%s_%.4d%.2d%.2d_%.2d%.2d%.2d.etl",
+                                   {verdict, t.year, t.month, t.day, t.hour, t.minute, t.second}));
+}

@@ -1,0 +1,25 @@
+// What a sleep cycle adds to its row of the results file: the battery
+// around the transition, the residency shares and the trace it kept.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/results_file.h"
+#include "platform/s0ix.h"
+#include "sleep/battery.h"
+#include "sleep/cycle_judgement.h"
+
+// The shares of each state in percent, in the results file's order (S0i0,
+// S0i1, S0i2, S0i3, S0ir); all 0 when the counters are all 0.
+std::vector<double> ResidencyShares(const S0ixResidency& counters);
+
+// Capacities before and after, and the drain in mW over the seconds between
+// them (none for a battery that charged or no time passed).
+void RecordBattery(const std::optional<BatteryLevel>& before,
+                   const std::optional<BatteryLevel>& after, CycleResult* result);
+
+// The trace the steps keep, named as the trace scripts name it at this
+// moment; empty when the steps keep none.
+std::wstring KeptTraceFile(const std::vector<CycleStep>& steps);
