@@ -49,7 +49,7 @@ for seeds in fuzz/corpus/*/; do
     tail -n 40 "$build/${target}.log"
     failed+=("$target")
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$build/${target}.log" || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$build/${target}.log" || true
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
