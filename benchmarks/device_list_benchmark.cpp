@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 #include "devices/list_files.h"
 #include "devices/snapshot.h"
 #include "sim/machine/clock.h"
-#include "sim/machine/console.h"
 #include "sim/machine/device_table.h"
 #include "sim/machine/directory.h"
 
@@ -37,19 +37,23 @@ std::vector<sim::SimDevice> MachineDevices(int count) {
   return devices;
 }
 
+// The order in which the machine enumerates its devices when the check list
+// is taken, against the reference list's order.
+enum class Order { kSame = 0, kReversed = 1, kShuffled = 2 };
+
 // A fresh machine with the reference list taken, then one device gone and
-// one with a problem, and, when reversed, every device enumerated in the
-// opposite order. It goes when the benchmark is done.
+// one with a problem, and every device enumerated in the given order. It
+// goes when the benchmark is done.
 class BenchMachine {
  public:
-  explicit BenchMachine(int count, bool reversed = false);
+  explicit BenchMachine(int count, Order order = Order::kSame);
   ~BenchMachine() { std::filesystem::remove_all(directory_); }
 
  private:
   std::string directory_;
 };
 
-BenchMachine::BenchMachine(int count, bool reversed) {
+BenchMachine::BenchMachine(int count, Order order) {
   char directory[] = "/tmp/vireo-bench-XXXXXX";
   if (mkdtemp(directory) == nullptr) std::abort();
   directory_ = directory;
@@ -60,7 +64,9 @@ BenchMachine::BenchMachine(int count, bool reversed) {
   if (!EnsureReferenceList()) std::abort();
   devices[static_cast<size_t>(count) / 2].problem = 10;
   devices.erase(devices.begin() + count / 3);
-  if (reversed) std::reverse(devices.begin(), devices.end());
+  if (order == Order::kReversed) std::reverse(devices.begin(), devices.end());
+  // A fixed seed: every run compares the same lists.
+  if (order == Order::kShuffled) std::shuffle(devices.begin(), devices.end(), std::mt19937(20260314));
   sim::SetDevices(devices);
 }
 
@@ -73,21 +79,20 @@ void BM_BuildDeviceSnapshot(benchmark::State& state) {
 }
 
 void BM_CheckDeviceList(benchmark::State& state) {
-  BenchMachine machine(static_cast<int>(state.range(0)), state.range(1) != 0);
+  BenchMachine machine(static_cast<int>(state.range(0)), static_cast<Order>(state.range(1)));
   if (!WriteCheckedDeviceList()) std::abort();
   for (auto _ : state) {
     bool unchanged = CheckDeviceList();
     if (unchanged) state.SkipWithError("the lost and the changed device went unnoticed");
-    sim::ClearConsoleTranscript();
   }
 }
 
 BENCHMARK(BM_BuildDeviceSnapshot)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-// The second argument: 1 when the check list has the devices in reverse
-// order, the comparison's hardest case.
+// The second argument, the check list's order: 0 the reference's, 1
+// reversed, 2 shuffled.
 BENCHMARK(BM_CheckDeviceList)
-    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
-    ->ArgNames({"devices", "reversed"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1, 2}})
+    ->ArgNames({"devices", "order"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,11 +61,10 @@ std::string DeviceNameOf(const std::string& line) {
   return line.substr(kDevNameLabelLength, line.size() - kDevNameLabelLength - 1);
 }
 
-// The two characters after "State: "; fewer when the text ends sooner.
-std::string StateAt(std::string_view text, size_t stateStart) {
-  size_t valueStart = stateStart + kStateValueOffset;
-  if (valueStart >= text.size()) return std::string();
-  return std::string(text.substr(valueStart, kStateCompared));
+// The two characters after "State: "; fewer when the line ends sooner.
+std::string StateOf(const std::string& stateLine) {
+  if (kStateValueOffset >= stateLine.size()) return std::string();
+  return stateLine.substr(kStateValueOffset, kStateCompared);
 }
 
 WalkResult WalkReferenceList(TextFileReader* reference, CheckBody* check) {
@@ -77,7 +76,7 @@ WalkResult WalkReferenceList(TextFileReader* reference, CheckBody* check) {
     size_t found = check->FindName(name);
     if (found != CheckBody::npos) {
       if (!ReadLineUntil(reference, &line, IsStateLine)) break;
-      std::string referenceState = StateAt(line, 0);
+      std::string referenceState = StateOf(line);
       size_t lineEnd = check->Find("\n", found);
       if (lineEnd == CheckBody::npos) {
         LogLine("abnormal error. can't found dev status.");
@@ -91,7 +90,7 @@ WalkResult WalkReferenceList(TextFileReader* reference, CheckBody* check) {
           result.unchanged = false;
           check->Erase(found, check->size());
         } else {
-          if (StateAt(check->View(), stateStart) != referenceState) {
+          if (check->Substr(stateStart + kStateValueOffset, kStateCompared) != referenceState) {
             result.changed.push_back(nameLine);
             result.unchanged = false;
           }

@@ -16,6 +16,7 @@ namespace {
 // Function-local, because the program's own start-up already prints.
 struct ConsoleState {
   std::mutex mutex;
+  bool recording = false;
   std::string transcript;
   std::deque<char> typedKeys;
   os::ConsoleCtrlFunction ctrlHandler = nullptr;
@@ -26,12 +27,23 @@ ConsoleState& Console() {
   return state;
 }
 
+std::string AttributeMark(uint16_t attribute) {
+  if (attribute == 4) return "{red}";
+  if (attribute == 7) return "{normal}";
+  return "{attr " + std::to_string(attribute) + "}";
+}
+
 }  // namespace
 
 void ForgetConsole() {
   std::lock_guard<std::mutex> lock(Console().mutex);
   Console().transcript.clear();
   Console().typedKeys.clear();
+}
+
+void RecordConsole(bool record) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().recording = record;
 }
 
 std::string ConsoleTranscript() {
@@ -64,20 +76,14 @@ int RaiseConsoleCtrlEvent(uint32_t event) {
 
 void ShowOnConsole(const std::string& text) {
   std::lock_guard<std::mutex> lock(Console().mutex);
-  Console().transcript += text;
+  if (Console().recording) Console().transcript += text;
   fwrite(text.data(), 1, text.size(), stdout);
   fflush(stdout);
 }
 
 void ShowTextAttribute(uint16_t attribute) {
   std::lock_guard<std::mutex> lock(Console().mutex);
-  if (attribute == 4) {
-    Console().transcript += "{red}";
-  } else if (attribute == 7) {
-    Console().transcript += "{normal}";
-  } else {
-    Console().transcript += "{attr " + std::to_string(attribute) + "}";
-  }
+  if (Console().recording) Console().transcript += AttributeMark(attribute);
   // A person watching a terminal sees the red too.
   if (isatty(STDOUT_FILENO)) {
     fputs(attribute == 4 ? "\033[31m" : "\033[0m", stdout);

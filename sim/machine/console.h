@@ -1,5 +1,7 @@
 // The simulated console: the host's standard output, plus a transcript with
-// the colour changes that tests read back, and keys that tests type.
+// the colour changes that tests read back, and keys that tests type. Only a
+// test keeps the transcript: a long run prints far more than anyone reads
+// back.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 
 namespace sim {
 
+// Whether what is shown from now on goes into the transcript (off at start).
+void RecordConsole(bool record);
 // Text, with "{red}" and "{normal}" where the attribute changed to 4 or 7
 // (other values as "{attr N}").
 std::string ConsoleTranscript();

@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/launch.h"
 #include "platform/mem_driver.h"
+#include "sim/machine/console.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/process_exit.h"
@@ -44,6 +45,8 @@ void StartFreshMachine() {
     // The tested programs start outside programs as the simulated build's
     // own entry point lets them.
     sim::InstallStandIns();
+    // Tests compare what the program printed.
+    sim::RecordConsole(true);
   }
   // Physical-memory driver state belongs to the process: a new machine
   // starts without an open or failed driver.
