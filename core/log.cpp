@@ -67,3 +67,7 @@ void OpenLog(const SavedLogName* resumed) {
 void CloseLog() {
   if (AppState.LogStream.IsOpen()) AppState.LogStream.Close();
 }
+
+void SyncLog() {
+  if (AppState.LogStream.IsOpen()) AppState.LogStream.Sync();
+}

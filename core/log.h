@@ -49,3 +49,8 @@ struct SavedLogName {
 // never lost to the console alone.
 void OpenLog(const SavedLogName* resumed);
 void CloseLog();
+
+// The open log's lines reach the device, so that a hard reset (a hang ended
+// by the power button) cannot take them: before every power transition and
+// after each cycle's verdict. Nothing when no log is open.
+void SyncLog();

@@ -23,3 +23,5 @@ void LogFileStream::Write(const std::string& text) {
   std::string stored = ToTextMode(text);
   if (!file_.Write(stored.data(), stored.size())) failed_ = true;
 }
+
+bool LogFileStream::Sync() { return file_.Flush(); }

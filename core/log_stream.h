@@ -1,5 +1,7 @@
 // The log file as the program writes it: a text-mode stream (every "\n"
-// stored as CR LF), opened shared, each write going to disk at once.
+// stored as CR LF), opened shared, each write handed to the system at once
+// (readable by an operator straight away); Sync makes what was written
+// survive a hard reset.
 #pragma once
 
 #include <string>
@@ -16,6 +18,8 @@ class LogFileStream {
   bool Failed() const { return failed_; }
   // One write of the whole text; a failed write marks the stream failed.
   void Write(const std::string& text);
+  // The lines written so far reach the device; false when they may not have.
+  bool Sync();
 
  private:
   os::File file_;

@@ -26,6 +26,10 @@ class File {
   bool Write(const char* data, size_t size);
   // Reads up to size bytes; returns how many (0 at the end or on error).
   size_t Read(char* data, size_t size);
+  // FlushFileBuffers: the writes so far reach the device, where a power loss
+  // cannot take them. Until then other handles already read them, but they
+  // may sit in the system's cache. False on a file not open for writing.
+  bool Flush();
 
  private:
   std::unique_ptr<FileImpl> impl_;

@@ -52,6 +52,11 @@ long RegQueryValue(const RegKey& key, const std::wstring& name, uint32_t* type, 
 long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, const void* data,
                  uint32_t size);
 
+// RegFlushKey: the values set so far reach the disk (the registry otherwise
+// writes them out lazily, a few seconds later, and a power loss in between
+// takes them). It writes out the key's whole hive.
+long RegFlush(const RegKey& key);
+
 // RegDeleteKeyW: the process's own registry view.
 long RegDeleteKey(RegRoot root, const std::wstring& path);
 // RegDeleteKeyExW with a view flag, where the system has it; false when not.

@@ -137,6 +137,13 @@ void SaveTestState(const TestConfig& config, int32_t testCount) {
     LogLine("Can not reserve parameters\n");
   }
   SaveDword(L"Factory", AppState.FactoryMode);
+  // The registry writes values out lazily: the saved test must be on the disk
+  // before the restart it is saved for, however that restart comes.
+  os::RegKey key;
+  if (os::RegOpenKey(kLocalMachine, kStateKeyPath, AccessFor(kLocalMachine), &key) ==
+      os::kErrorSuccess) {
+    os::RegFlush(key);
+  }
 }
 
 int32_t LoadTestState(TestConfig* config, int32_t* testCount) {

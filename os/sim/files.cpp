@@ -1,5 +1,7 @@
 // Files of the simulated machine: Windows paths mapped into the machine
-// directory, bytes stored as written.
+// directory, bytes stored as written. Writes go through the machine's write
+// cache: every process reads them at once, the disk holds them once they
+// are flushed or written out (sim/machine/write_cache.h).
 #include "os/files.h"
 
 #include <fcntl.h>
@@ -8,23 +10,52 @@
 
 #include <cstdio>
 
+#include "sim/machine/power_cut.h"
 #include "sim/machine/windows_paths.h"
+#include "sim/machine/write_cache.h"
 
 namespace os {
 
 class FileImpl {
  public:
-  explicit FileImpl(int fd) : fd_(fd) {}
+  FileImpl(int fd, std::string hostPath, OpenMode mode)
+      : fd_(fd), hostPath_(std::move(hostPath)), mode_(mode) {}
   ~FileImpl() { Close(); }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
   int fd() const { return fd_; }
+  const std::string& hostPath() const { return hostPath_; }
+  bool writable() const { return mode_ != OpenMode::Read; }
+
+  // Whether the next write lands beyond what the file holds.
+  bool AppendsAtEnd() const {
+    if (mode_ == OpenMode::Append) return true;
+    struct stat info;
+    off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    return ::fstat(fd_, &info) == 0 && position >= info.st_size;
+  }
 
  private:
   int fd_;
+  std::string hostPath_;
+  OpenMode mode_;
 };
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
 
 File::File() = default;
 File::File(FileImpl* impl) : impl_(impl) {}
@@ -37,14 +68,17 @@ bool File::IsOpen() const { return impl_ != nullptr && impl_->fd() >= 0; }
 void File::Close() { impl_.reset(); }
 
 bool File::Write(const char* data, size_t size) {
-  if (!IsOpen()) return false;
-  while (size > 0) {
-    ssize_t written = ::write(impl_->fd(), data, size);
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
+  if (!IsOpen() || !impl_->writable()) return false;
+  if (impl_->AppendsAtEnd()) {
+    sim::CacheBeforeAppend(impl_->hostPath());
+  } else {
+    sim::CacheBeforeOverwrite(impl_->hostPath());
   }
-  return true;
+  if (sim::CountWrite()) {
+    WriteAll(impl_->fd(), data, size / 2);
+    sim::LosePowerDuringWrite(impl_->hostPath());
+  }
+  return WriteAll(impl_->fd(), data, size);
 }
 
 size_t File::Read(char* data, size_t size) {
@@ -53,16 +87,33 @@ size_t File::Read(char* data, size_t size) {
   return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
+// FlushFileBuffers needs a handle with write access.
+bool File::Flush() {
+  if (!IsOpen() || !impl_->writable()) return false;
+  sim::FlushCachedFile(impl_->hostPath());
+  return true;
+}
+
 File OpenFile(const std::wstring& path, OpenMode mode) {
   std::string host = sim::HostPath(path);
   int flags = O_RDONLY;
   if (mode == OpenMode::WriteTruncate) flags = O_WRONLY | O_CREAT | O_TRUNC;
   if (mode == OpenMode::Append) flags = O_WRONLY | O_CREAT | O_APPEND;
   struct stat info;
-  if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return File();
+  bool exists = stat(host.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return File();
+  // Emptying a file is a change the disk holds only once it is written out;
+  // creating one is too.
+  if (mode == OpenMode::WriteTruncate) {
+    std::string folder = host.substr(0, host.rfind('/'));
+    struct stat folderInfo;
+    if (stat(folder.c_str(), &folderInfo) == 0) sim::CacheBeforeOverwrite(host);
+  } else if (mode == OpenMode::Append && !exists) {
+    sim::CacheBeforeAppend(host);
+  }
   int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return File();
-  return File(new FileImpl(fd));
+  return File(new FileImpl(fd, host, mode));
 }
 
 bool FileExists(const std::wstring& path) {
@@ -71,7 +122,10 @@ bool FileExists(const std::wstring& path) {
 }
 
 bool DeleteFile(const std::wstring& path) {
-  return FileExists(path) && ::unlink(sim::HostPath(path).c_str()) == 0;
+  if (!FileExists(path)) return false;
+  std::string host = sim::HostPath(path);
+  sim::ForgetCachedFolder(host);
+  return ::unlink(host.c_str()) == 0;
 }
 
 bool CopyFile(const std::wstring& from, const std::wstring& to) {

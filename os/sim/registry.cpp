@@ -8,20 +8,36 @@
 #include "os/errors.h"
 #include "os/process.h"
 #include "sim/machine/host_files.h"
+#include "sim/machine/power_cut.h"
 #include "sim/machine/registry_store.h"
-#include "sim/machine/restarts.h"
 #include "sim/machine/settings.h"
+#include "sim/machine/write_cache.h"
 
 namespace os {
 
 class RegKeyImpl {
  public:
-  explicit RegKeyImpl(std::string folder) : folder_(std::move(folder)) {}
+  RegKeyImpl(RegRoot root, std::string folder) : root_(root), folder_(std::move(folder)) {}
+  RegRoot root() const { return root_; }
   const std::string& folder() const { return folder_; }
 
  private:
+  RegRoot root_;
   std::string folder_;
 };
+
+namespace {
+
+// A key removed with its values: the removal is on the disk at once. The
+// power fails before it when it is the write at the cut.
+long DeleteKey(const std::string& folder) {
+  if (sim::CountWrite()) sim::LosePowerDuringWrite("");
+  long result = sim::DeleteKeyFolder(folder);
+  if (result == kErrorSuccess) sim::ForgetCachedFolder(folder);
+  return result;
+}
+
+}  // namespace
 
 RegKey::RegKey() = default;
 RegKey::RegKey(RegKeyImpl* impl) : impl_(impl) {}
@@ -34,7 +50,7 @@ void RegKey::Close() { impl_.reset(); }
 long RegOpenKey(RegRoot root, const std::wstring& path, uint32_t access, RegKey* key) {
   std::string folder = sim::KeyFolder(root, path, access);
   if (!sim::IsHostDirectory(folder)) return kErrorFileNotFound;
-  *key = RegKey(new RegKeyImpl(folder));
+  *key = RegKey(new RegKeyImpl(root, folder));
   return kErrorSuccess;
 }
 
@@ -45,7 +61,7 @@ long RegCreateKey(RegRoot root, const std::wstring& path, uint32_t access, RegKe
   std::string folder = sim::KeyFolder(root, path, access);
   sim::MakeDirectories(folder);
   if (!sim::IsHostDirectory(folder)) return kErrorAccessDenied;
-  *key = RegKey(new RegKeyImpl(folder));
+  *key = RegKey(new RegKeyImpl(root, folder));
   return kErrorSuccess;
 }
 
@@ -78,16 +94,21 @@ long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, con
                  uint32_t size) {
   if (!key.IsOpen()) return kErrorInvalidParameter;
   if (!sim::IsHostDirectory(key.impl()->folder())) return kErrorKeyDeleted;
-  if (!sim::WriteValueFile(sim::ValueFile(key.impl()->folder(), name), type, data, size)) {
-    return kErrorAccessDenied;
-  }
-  // A power loss injected in the middle of a run of writes strikes here.
-  sim::CountRegistryWrite();
+  const std::string valueFile = sim::ValueFile(key.impl()->folder(), name);
+  sim::CacheBeforeOverwrite(valueFile);
+  if (sim::CountWrite()) sim::LosePowerDuringWrite("");
+  if (!sim::WriteValueFile(valueFile, type, data, size)) return kErrorAccessDenied;
+  return kErrorSuccess;
+}
+
+long RegFlush(const RegKey& key) {
+  if (!key.IsOpen()) return kErrorInvalidParameter;
+  sim::FlushCachedFolder(sim::KeyFolder(key.impl()->root(), L"", 0));
   return kErrorSuccess;
 }
 
 long RegDeleteKey(RegRoot root, const std::wstring& path) {
-  return sim::DeleteKeyFolder(sim::KeyFolder(root, path, 0));
+  return DeleteKey(sim::KeyFolder(root, path, 0));
 }
 
 bool HasRegDeleteKeyEx() {
@@ -96,7 +117,7 @@ bool HasRegDeleteKeyEx() {
 }
 
 long RegDeleteKeyEx(RegRoot root, const std::wstring& path, uint32_t view) {
-  return sim::DeleteKeyFolder(sim::KeyFolder(root, path, view));
+  return DeleteKey(sim::KeyFolder(root, path, view));
 }
 
 }  // namespace os

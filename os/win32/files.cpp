@@ -43,6 +43,8 @@ size_t File::Read(char* data, size_t size) {
   return read;
 }
 
+bool File::Flush() { return impl_ && FlushFileBuffers(impl_->handle()) != 0; }
+
 File OpenFile(const std::wstring& path, OpenMode mode) {
   DWORD access = 0;
   DWORD disposition = 0;

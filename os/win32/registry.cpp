@@ -85,6 +85,11 @@ long RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, con
                         size);
 }
 
+long RegFlush(const RegKey& key) {
+  if (!key.IsOpen()) return ERROR_INVALID_HANDLE;
+  return RegFlushKey(key.impl()->key());
+}
+
 long RegDeleteKey(RegRoot root, const std::wstring& path) {
   return RegDeleteKeyW(RootKey(root), path.c_str());
 }

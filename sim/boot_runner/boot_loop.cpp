@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/machine/power_cut.h"
 #include "sim/machine/restarts.h"
 #include "sim/machine/settings.h"
 
@@ -15,7 +16,10 @@ RunOutcome RunAcrossRestarts(const std::vector<std::string>& arguments,
     ++outcome.vireoStarts;
     bool losesPower = outcome.vireoStarts == injections.powerLossStart;
     if (losesPower) SetSetting(kPowerLossSetting, std::to_string(injections.powerLossWrites));
+    SetSetting(kWriteCountSetting, "0");
     outcome.lastExitCode = programs.vireo(vireoArguments, atLogon);
+    outcome.writesPerStart.push_back(std::stoi(GetSetting(kWriteCountSetting, "0")));
+    SetSetting(kWriteCountSetting, "");
     // Writes that were not reached do not carry over to the next start.
     if (losesPower) SetSetting(kPowerLossSetting, "");
   };
@@ -66,6 +70,12 @@ std::string DescribeOutcome(const RunOutcome& outcome) {
   std::snprintf(line, sizeof line,
                 "%d starts of Vireo, %d boots; %s; Vireo's last exit code 0x%08X",
                 outcome.vireoStarts, outcome.boots, end, outcome.lastExitCode);
+  return line;
+}
+
+std::string DescribeWrites(const RunOutcome& outcome) {
+  std::string line = "writes per start:";
+  for (int writes : outcome.writesPerStart) line += " " + std::to_string(writes);
   return line;
 }
 

@@ -17,7 +17,7 @@ struct BootInjections {
   std::set<int> extraBoots;    // an unplanned second boot follows: VireoCheck runs twice
   std::set<int> missedCounts;  // VireoCheck does not run at this boot
   int powerLossStart = 0;      // Vireo's start (1: the operator's) during which the
-  int powerLossWrites = 0;     // power fails after this many registry value writes
+  int powerLossWrites = 0;     // power fails at this write of any kind, torn (power_cut.h)
 };
 
 // How the machine's programs are started; each returns when the program has
@@ -38,6 +38,7 @@ struct RunOutcome {
   int boots = 0;
   int vireoStarts = 0;
   uint32_t lastExitCode = 0;  // of Vireo's last start
+  std::vector<int> writesPerStart;  // file and registry writes of each start of Vireo
 };
 
 RunOutcome RunAcrossRestarts(const std::vector<std::string>& arguments,
@@ -46,5 +47,7 @@ RunOutcome RunAcrossRestarts(const std::vector<std::string>& arguments,
 
 // One line for a person: how the run ended.
 std::string DescribeOutcome(const RunOutcome& outcome);
+// "writes per start: 41 17 17": what a sweep of power cuts has to cover.
+std::string DescribeWrites(const RunOutcome& outcome);
 
 }  // namespace sim

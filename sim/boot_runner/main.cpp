@@ -7,8 +7,8 @@
 //   --extra-boot K           boot K is followed by an unplanned second boot
 //   --missed-count K         VireoCheck does not run at boot K
 //   --power-loss START:N     during Vireo's start number START (1 is the
-//                            operator's) the power fails after N registry
-//                            value writes
+//                            operator's) the power fails at its Nth write of
+//                            any kind (file or registry value), which is torn
 //
 // Vireo and vireocheck are the programs beside this one; the machine is
 // $VIREO_SIM_DIR (default ./vireo-sim), where TaskScheduler.exe is placed
@@ -142,5 +142,6 @@ int main(int argc, char** argv) {
   sim::RunOutcome outcome = sim::RunAcrossRestarts(arguments, injections, maxBoots, programs);
   std::fflush(stdout);
   std::fprintf(stderr, "\nvireo-sim-run: %s\n", sim::DescribeOutcome(outcome).c_str());
+  std::fprintf(stderr, "vireo-sim-run: %s\n", sim::DescribeWrites(outcome).c_str());
   return static_cast<int>(outcome.lastExitCode & 0xFF);
 }

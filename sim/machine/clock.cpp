@@ -7,6 +7,7 @@
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/restarts.h"
+#include "sim/machine/write_cache.h"
 
 namespace sim {
 namespace {
@@ -84,6 +85,11 @@ uint64_t NowMs() {
   return clock.nowMs;
 }
 
+uint64_t FileTimeNow() {
+  constexpr uint64_t kMsFrom1601To1970 = 11644473600000ull;
+  return (NowMs() + kMsFrom1601To1970) * 10000;
+}
+
 uint64_t MsSinceBoot() {
   std::lock_guard<std::mutex> lock(clockMutex);
   LoadLocked();
@@ -97,6 +103,7 @@ void AdvanceMs(uint64_t milliseconds) {
     clock.nowMs += milliseconds;
     StoreLocked();
   }
+  WriteOutDueCache();
   // A restart that shutdown.exe scheduled begins once its moment has come.
   GoDownIfDue();
 }

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "sim/machine/clock.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/process_exit.h"
-#include "sim/machine/settings.h"
+#include "sim/machine/shutdown_time.h"
 #include "sim/machine/utf8.h"
+#include "sim/machine/write_cache.h"
 
 namespace sim {
 namespace {
@@ -44,7 +46,24 @@ bool PendingGoingDown(uint64_t* at, Down* how) {
   return *how != Down::No;
 }
 
+void CopyFolder(const std::string& from, const std::string& to) {
+  std::error_code ignored;
+  if (std::filesystem::exists(from, ignored)) {
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ignored);
+  }
+}
+
+void SnapshotDurableState() {
+  std::error_code ignored;
+  std::filesystem::remove_all(PowerLossSnapshotFolder(), ignored);
+  MakeDirectories(PowerLossSnapshotFolder());
+  CopyFolder(Directory() + "/drive", PowerLossSnapshotFolder() + "/drive");
+  CopyFolder(Directory() + "/registry", PowerLossSnapshotFolder() + "/registry");
+}
+
 }  // namespace
+
+std::string PowerLossSnapshotFolder() { return Directory() + "/power_loss_snapshot"; }
 
 Down HowMachineWentDown() {
   std::string text;
@@ -55,6 +74,13 @@ Down HowMachineWentDown() {
 }
 
 void GoDown(Down how) {
+  if (how == Down::PowerLoss) {
+    LoseCache();
+    SnapshotDurableState();
+  } else {
+    RecordCleanShutdown();
+    WriteOutCache();
+  }
   WriteHostFileAtomically(DownPath(), kDownNames[static_cast<int>(how)]);
   std::remove(GoingDownPath().c_str());
   EndProcess(kEndedByShutdown);
@@ -72,22 +98,11 @@ void GoDownIfDue() {
   if (PendingGoingDown(&at, &how) && NowMs() >= at) GoDown(how);
 }
 
-void CountRegistryWrite() {
-  std::string left = GetSetting(kPowerLossSetting, "");
-  if (left.empty()) return;
-  long writes = std::strtol(left.c_str(), nullptr, 10);
-  if (writes > 1) {
-    SetSetting(kPowerLossSetting, std::to_string(writes - 1));
-    return;
-  }
-  SetSetting(kPowerLossSetting, "");
-  GoDown(Down::PowerLoss);
-}
-
 void BootMachine() {
   // Another process may have moved the clock since this one last read it.
   ForgetClock();
   Down how = HowMachineWentDown();
+  if (how != Down::PowerLoss) WriteOutCache();
   std::remove(DownPath().c_str());
   std::remove(GoingDownPath().c_str());
   AdvanceMs(how == Down::Restart ? kRestartMs : kPoweredOffMs);

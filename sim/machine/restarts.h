@@ -30,15 +30,16 @@ void GoDownAfter(Down how, uint64_t delayMs);
 // The clock calls this whenever it has moved on.
 void GoDownIfDue();
 
-// Setting: after this many more registry value writes the machine loses its
-// power (the last of them is still written). Empty or missing: never.
-constexpr const char* kPowerLossSetting = "power_loss_after_writes";
-// The registry calls this after every value it has written.
-void CountRegistryWrite();
+// A restart or power-off writes the disk's cache out first; a power loss
+// drops it (see write_cache.h) and leaves a copy of what the disk and the
+// registry held afterwards in power_loss_snapshot/ (drive/, registry/), so
+// that a test can tell what was durable at the moment of the loss.
+std::string PowerLossSnapshotFolder();
 
 // Powers the machine on again after it went down (or at all): the virtual
 // clock moves on by the time it stayed down and the tick count starts again
-// from zero.
+// from zero. A restart that shutdown.exe scheduled was carried out by the
+// system, cache written out, even if no process saw its moment.
 void BootMachine();
 
 // The program TaskScheduler.exe registered to start at logon; empty when

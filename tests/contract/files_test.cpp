@@ -89,6 +89,46 @@ TEST_F(FilesContract, WriterIsSharedAndUnbuffered) {
   }
 }
 
+// What the log and the results file rely on before a power transition:
+// flushing a file open for writing succeeds, keeps the position for the
+// next write and the bytes stay readable by another handle.
+TEST_F(FilesContract, FlushSucceedsOnAWriterAndKeepsItsBytes) {
+  const struct {
+    const char* description;
+    os::OpenMode writerMode;
+  } kCases[] = {
+      {"new file", os::OpenMode::WriteTruncate},
+      {"appended log", os::OpenMode::Append},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.description);
+    const std::wstring path = TempPath(L"flushed.log");
+    os::File writer = os::OpenFile(path, test.writerMode);
+    ASSERT_TRUE(writer.IsOpen());
+    os::File reader = os::OpenFile(path, os::OpenMode::Read);
+    ASSERT_TRUE(reader.IsOpen());
+    ASSERT_TRUE(writer.Write("first\r\n", 7));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ("first\r\n", ReadRest(reader));
+    EXPECT_TRUE(writer.Flush()) << "nothing new to flush is no error";
+    ASSERT_TRUE(writer.Write("second\r\n", 8));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ("second\r\n", ReadRest(reader));
+    writer.Close();
+    reader.Close();
+    EXPECT_EQ("first\r\nsecond\r\n", ReadWholeFile(path));
+    ASSERT_TRUE(os::DeleteFile(path));
+  }
+}
+
+TEST_F(FilesContract, FlushFailsOnAClosedFile) {
+  os::File file = os::OpenFile(TempPath(L"new.txt"), os::OpenMode::WriteTruncate);
+  ASSERT_TRUE(file.IsOpen());
+  file.Close();
+  EXPECT_FALSE(file.Flush());
+  EXPECT_FALSE(os::File().Flush());
+}
+
 TEST_F(FilesContract, OpeningFailsWhereThereIsNoFileOrFolder) {
   const struct {
     const char* description;

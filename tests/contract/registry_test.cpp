@@ -205,6 +205,26 @@ TEST_F(RegistryContract, SettingAValueAgainReplacesTypeAndBytes) {
   }
 }
 
+// What a saved test relies on before its restart: the flush succeeds on an
+// open key and the values stay as set.
+TEST_F(RegistryContract, FlushSucceedsOnAnOpenKeyAndKeepsItsValues) {
+  for (const Root& root : kRoots) {
+    SCOPED_TRACE(root.description);
+    os::RegKey key;
+    ASSERT_EQ(os::kErrorSuccess,
+              os::RegCreateKey(root.root, RegistryTestKey(), AccessFor(root), &key));
+    ASSERT_EQ(os::kErrorSuccess, SetValue(key, L"TestCount", os::kRegDword, DwordValue(2)));
+    EXPECT_EQ(os::kErrorSuccess, os::RegFlush(key));
+    EXPECT_EQ(os::kErrorSuccess, os::RegFlush(key)) << "nothing new to flush is no error";
+    os::RegKey opened;
+    ASSERT_EQ(os::kErrorSuccess,
+              os::RegOpenKey(root.root, RegistryTestKey(), AccessFor(root), &opened));
+    EXPECT_EQ(DwordValue(2), ReadValue(opened, L"TestCount").data);
+  }
+  os::RegKey closed;
+  EXPECT_NE(os::kErrorSuccess, os::RegFlush(closed));
+}
+
 TEST_F(RegistryContract, DeletedKeyCannotBeOpened) {
   // In the process's own view, where RegDeleteKey works.
   {

@@ -6,10 +6,8 @@
 
 #include "core/external_tools.h"
 #include "core/launch.h"
-#include "core/registry_values.h"
 #include "os/clock.h"
 #include "os/power.h"
-#include "os/registry.h"
 #include "restart/restart_machine.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/restarts.h"
@@ -76,26 +74,6 @@ TEST_F(SimRestartsTest, TheApiRestartsOrPowersOff) {
     EXPECT_EQ(ExitCodeOf([&] { os::ExitWindows(c.flags, 0x80020003); }), sim::kEndedByShutdown);
     EXPECT_EQ(sim::HowMachineWentDown(), c.down);
   }
-}
-
-TEST_F(SimRestartsTest, ThePowerFailsAfterTheGivenNumberOfRegistryWrites) {
-  sim::SetSetting(sim::kPowerLossSetting, "2");
-  os::RegKey key;
-  ASSERT_EQ(os::RegCreateKey(os::RegRoot::LocalMachine, L"SOFTWARE\\Test", os::kKeyAllAccess, &key),
-            0);
-  std::string one = EncodeDword(1);
-  EXPECT_EQ(ExitCodeOf([&] { os::RegSetValue(key, L"First", os::kRegDword, one.data(), 4); }),
-            std::nullopt);
-  EXPECT_EQ(ExitCodeOf([&] { os::RegSetValue(key, L"Second", os::kRegDword, one.data(), 4); }),
-            sim::kEndedByShutdown);
-  EXPECT_EQ(sim::HowMachineWentDown(), sim::Down::PowerLoss);
-  uint32_t size = 0;
-  EXPECT_EQ(os::RegQueryValue(key, L"Second", nullptr, nullptr, &size), 0) << "written before";
-
-  sim::BootMachine();
-  EXPECT_EQ(ExitCodeOf([&] { os::RegSetValue(key, L"Third", os::kRegDword, one.data(), 4); }),
-            std::nullopt)
-      << "one power loss only";
 }
 
 TEST_F(SimRestartsTest, TaskSchedulerKeepsOneLogonStart) {

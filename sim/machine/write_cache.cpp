@@ -1,0 +1,199 @@
+#include "sim/machine/write_cache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "sim/machine/clock.h"
+#include "sim/machine/directory.h"
+#include "sim/machine/host_files.h"
+
+namespace sim {
+namespace {
+
+// What the device holds of a file with cached changes.
+struct Entry {
+  uint64_t sinceMs = 0;     // when its first cached change was made
+  bool existed = false;     // the device has the file at all
+  uint64_t deviceSize = 0;  // its size on the device
+  bool hasCopy = false;     // its device content is kept in a copy
+};
+
+using Journal = std::map<std::string, Entry>;  // by path below the machine directory
+
+std::recursive_mutex cacheMutex;
+
+std::string CacheFolder() { return Directory() + "/write_cache"; }
+std::string JournalPath() { return CacheFolder() + "/journal"; }
+
+std::string CopyPath(const std::string& relative) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/copy-%016zx", std::hash<std::string>()(relative));
+  return CacheFolder() + name;
+}
+
+// The machine's files are named below its directory, so that the journal
+// holds no host-specific prefix.
+std::string Relative(const std::string& hostPath) {
+  const std::string& directory = Directory();
+  if (hostPath.compare(0, directory.size() + 1, directory + "/") == 0) {
+    return hostPath.substr(directory.size() + 1);
+  }
+  return hostPath;
+}
+
+std::string Absolute(const std::string& relative) { return Directory() + "/" + relative; }
+
+// Each line: since existed deviceSize hasCopy path (the path last: it may
+// hold spaces).
+Journal Load() {
+  Journal journal;
+  for (const std::string& line : ReadHostLines(JournalPath())) {
+    std::istringstream in(line);
+    Entry entry;
+    int existed = 0, hasCopy = 0;
+    std::string path;
+    if (!(in >> entry.sinceMs >> existed >> entry.deviceSize >> hasCopy)) continue;
+    in.get();
+    std::getline(in, path);
+    if (path.empty()) continue;
+    entry.existed = existed != 0;
+    entry.hasCopy = hasCopy != 0;
+    journal[path] = entry;
+  }
+  return journal;
+}
+
+void Store(const Journal& journal) {
+  if (journal.empty()) {
+    std::remove(JournalPath().c_str());
+    return;
+  }
+  std::ostringstream out;
+  for (const auto& [path, entry] : journal) {
+    out << entry.sinceMs << ' ' << (entry.existed ? 1 : 0) << ' ' << entry.deviceSize << ' '
+        << (entry.hasCopy ? 1 : 0) << ' ' << path << '\n';
+  }
+  MakeDirectories(CacheFolder());
+  WriteHostFileAtomically(JournalPath(), out.str());
+}
+
+// The file reaches the device: nothing to put back any more.
+void Settle(Journal* journal, Journal::iterator at) {
+  if (at->second.hasCopy) std::remove(CopyPath(at->first).c_str());
+  journal->erase(at);
+}
+
+// The file as the device holds it.
+void PutBack(const std::string& relative, const Entry& entry) {
+  const std::string host = Absolute(relative);
+  if (!entry.existed) {
+    std::remove(host.c_str());
+    return;
+  }
+  if (entry.hasCopy) {
+    std::string content;
+    if (ReadHostFile(CopyPath(relative), &content)) WriteHostFileAtomically(host, content);
+    return;
+  }
+  if (truncate(host.c_str(), static_cast<off_t>(entry.deviceSize)) != 0) {
+    WriteHostFileAtomically(host, "");
+  }
+}
+
+void Remember(const std::string& hostPath, bool overwrite) {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  WriteOutDueCache();
+  Journal journal = Load();
+  const std::string relative = Relative(hostPath);
+  auto found = journal.find(relative);
+  if (found != journal.end() && (found->second.hasCopy || !overwrite)) return;
+  if (found == journal.end()) {
+    Entry entry;
+    entry.sinceMs = NowMs();
+    struct stat info;
+    entry.existed = stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    entry.deviceSize = entry.existed ? static_cast<uint64_t>(info.st_size) : 0;
+    found = journal.emplace(relative, entry).first;
+  }
+  Entry& entry = found->second;
+  // Appends since the entry began lie beyond the device's size: the copy
+  // keeps only what the device holds.
+  if (overwrite && entry.existed && entry.deviceSize > 0) {
+    std::string content;
+    ReadHostFile(hostPath, &content);
+    content.resize(static_cast<size_t>(entry.deviceSize));
+    MakeDirectories(CacheFolder());
+    WriteHostFileAtomically(CopyPath(relative), content);
+    entry.hasCopy = true;
+  }
+  Store(journal);
+}
+
+template <typename Matches>
+void SettleWhere(Matches matches) {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  Journal journal = Load();
+  bool changed = false;
+  for (auto at = journal.begin(); at != journal.end();) {
+    auto next = std::next(at);
+    if (matches(at->first, at->second)) {
+      Settle(&journal, at);
+      changed = true;
+    }
+    at = next;
+  }
+  if (changed) Store(journal);
+}
+
+bool Below(const std::string& relative, const std::string& folder) {
+  return relative == folder || relative.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
+}  // namespace
+
+void CacheBeforeAppend(const std::string& hostPath) { Remember(hostPath, false); }
+
+void CacheBeforeOverwrite(const std::string& hostPath) { Remember(hostPath, true); }
+
+void FlushCachedFile(const std::string& hostPath) {
+  const std::string relative = Relative(hostPath);
+  SettleWhere([&](const std::string& path, const Entry&) { return path == relative; });
+}
+
+void FlushCachedFolder(const std::string& hostFolder) {
+  const std::string folder = Relative(hostFolder);
+  SettleWhere([&](const std::string& path, const Entry&) { return Below(path, folder); });
+}
+
+void ForgetCachedFolder(const std::string& hostPath) { FlushCachedFolder(hostPath); }
+
+void WriteOutDueCache() {
+  if (!IsHostFile(JournalPath())) return;
+  const uint64_t now = NowMs();
+  SettleWhere([&](const std::string&, const Entry& entry) {
+    return now >= entry.sinceMs + kLazyWriteMs;
+  });
+}
+
+void WriteOutCache() {
+  SettleWhere([](const std::string&, const Entry&) { return true; });
+}
+
+void LoseCache() {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  for (const auto& [path, entry] : Load()) PutBack(path, entry);
+  WriteOutCache();
+}
+
+bool IsCached(const std::string& hostPath) {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  return Load().count(Relative(hostPath)) != 0;
+}
+
+}  // namespace sim
