@@ -9,6 +9,7 @@
 
 #include "taskscheduler/com_task_store_win32.h"
 #include "taskscheduler/command_line.h"
+#include "taskscheduler/file_security_win32.h"
 #include "taskscheduler/registration.h"
 
 namespace {
@@ -23,6 +24,17 @@ void Print(const std::wstring& text) {
                       nullptr, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+// Red on black, then back to the console's grey, as Vireo shows an error.
+constexpr WORD kRed = 4;
+constexpr WORD kGrey = 7;
+
+void PrintInRed(const std::wstring& text) {
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetConsoleTextAttribute(console, kRed);
+  Print(text);
+  SetConsoleTextAttribute(console, kGrey);
 }
 
 }  // namespace
@@ -46,9 +58,14 @@ int wmain() {
   RunResult result;
   {
     ComTaskStore store;
-    result = RunRequest(request, store);
+    Win32FileSecurity security;
+    result = RunRequest(request, store, security);
   }
   CoUninitialize();
-  Print(result.text);
+  if (result.refused) {
+    PrintInRed(result.text);
+  } else {
+    Print(result.text);
+  }
   return result.exitCode;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "taskscheduler/folder_check.h"
+
 namespace taskscheduler {
 
 namespace {
@@ -28,8 +30,15 @@ std::wstring Failure(const wchar_t* what, const std::wstring& name, const StoreR
   return text + L": " + result.failedCall + L" failed with " + Hex(result.code) + L".\n";
 }
 
-RunResult Add(const std::wstring& vireoPath, TaskStore& store) {
+RunResult Add(const std::wstring& vireoPath, TaskStore& store, FileSecurity& security) {
   RunResult run;
+  FolderCheck check = CheckProgramFolder(vireoPath, security);
+  if (!check.Safe()) {
+    run.exitCode = kExitRefused;
+    run.refused = true;
+    run.text = RefusalText(check);
+    return run;
+  }
   std::vector<std::wstring> registered;
   for (const TaskPlan& task : PlanTasks(vireoPath)) {
     StoreResult result = store.Register(task);
@@ -75,10 +84,10 @@ RunResult Remove(TaskStore& store) {
 
 }  // namespace
 
-RunResult RunRequest(const Request& request, TaskStore& store) {
+RunResult RunRequest(const Request& request, TaskStore& store, FileSecurity& security) {
   switch (request.command) {
     case Command::Add:
-      return Add(request.vireoPath, store);
+      return Add(request.vireoPath, store, security);
     case Command::Remove:
       return Remove(store);
     case Command::Usage:

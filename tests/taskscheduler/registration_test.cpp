@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/narrow.h"
+#include "taskscheduler/fake_file_security.h"
 
 namespace taskscheduler {
 namespace {
@@ -53,6 +54,16 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
 Request AddRequest(const wchar_t* path) { return Request{Command::Add, path}; }
 Request RemoveRequest() { return Request{Command::Remove, L""}; }
 
+// Vireo installed where only administrators may change it.
+RunResult RunSafely(const Request& request, TaskStore& store) {
+  FakeFileSecurity security;
+  if (request.command == Command::Add) {
+    security.Put(DirectoryOf(request.vireoPath), testing_descriptors::ProgramFilesFolder());
+    security.Put(request.vireoPath, testing_descriptors::ProgramFilesFile());
+  }
+  return RunRequest(request, store, security);
+}
+
 const wchar_t kBoot[] = L"VireoCheck boot count";
 const wchar_t kLogon[] = L"Vireo logon start";
 
@@ -77,7 +88,7 @@ TEST(TaskSchedulerRun, AddRegistersBothTasksOrNone) {
     SCOPED_TRACE(c.description);
     FakeTaskStore store;
     store.failRegister = c.failRegister;
-    RunResult result = RunRequest(AddRequest(L"C:\\Test Tools\\Vireo.exe"), store);
+    RunResult result = RunSafely(AddRequest(L"C:\\Test Tools\\Vireo.exe"), store);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(store.calls, c.calls);
     std::set<std::wstring> left;
@@ -95,8 +106,8 @@ TEST(TaskSchedulerRun, AddRegistersBothTasksOrNone) {
 
 TEST(TaskSchedulerRun, AddReplacesAnEarlierRegistration) {
   FakeTaskStore store;
-  RunRequest(AddRequest(L"C:\\Old\\Vireo.exe"), store);
-  RunResult result = RunRequest(AddRequest(L"D:\\New Place\\Vireo.exe"), store);
+  RunSafely(AddRequest(L"C:\\Old\\Vireo.exe"), store);
+  RunResult result = RunSafely(AddRequest(L"D:\\New Place\\Vireo.exe"), store);
   EXPECT_EQ(result.exitCode, kExitDone);
   ASSERT_EQ(store.tasks.size(), 2u);
   EXPECT_EQ(store.tasks[kLogon].command, L"\"D:\\New Place\\Vireo.exe\"");
@@ -131,7 +142,7 @@ TEST(TaskSchedulerRun, RemoveTakesAwayBothAndMissingOnesAreNoFault) {
     FakeTaskStore store;
     for (const std::wstring& name : c.registered) store.tasks[name] = TaskPlan();
     store.failRemove = c.failRemove;
-    RunResult result = RunRequest(RemoveRequest(), store);
+    RunResult result = RunSafely(RemoveRequest(), store);
     EXPECT_EQ(result.exitCode, c.exitCode);
     std::set<std::wstring> left;
     for (const auto& task : store.tasks) left.insert(task.first);
@@ -142,10 +153,58 @@ TEST(TaskSchedulerRun, RemoveTakesAwayBothAndMissingOnesAreNoFault) {
   }
 }
 
+TEST(TaskSchedulerRun, AddRefusesAFolderOthersCouldChangeAndRegistersNothing) {
+  using namespace testing_descriptors;
+  const struct {
+    const char* description;
+    FileDescriptor folder;
+    FileDescriptor vireo;
+    int exitCode;
+  } kCases[] = {
+      {"Program Files", ProgramFilesFolder(), ProgramFilesFile(), kExitDone},
+      {"a folder made under C:\\", DriveRootSubfolder(), DriveRootSubfolderFile(), kExitRefused},
+      {"a tight folder with a Vireo.exe users may replace", ProgramFilesFolder(),
+       DriveRootSubfolderFile(), kExitRefused},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    FakeFileSecurity security;
+    security.Put(L"C:\\Vireo", c.folder);
+    security.Put(L"C:\\Vireo\\Vireo.exe", c.vireo);
+    FakeTaskStore store;
+    RunResult result = RunRequest(AddRequest(L"C:\\Vireo\\Vireo.exe"), store, security);
+    EXPECT_EQ(result.exitCode, c.exitCode) << Narrow(result.text);
+    EXPECT_EQ(result.refused, c.exitCode == kExitRefused);
+    if (c.exitCode == kExitRefused) {
+      EXPECT_TRUE(store.calls.empty());
+      EXPECT_TRUE(Contains(result.text, L"NT AUTHORITY\\Authenticated Users can"))
+          << Narrow(result.text);
+      EXPECT_FALSE(Contains(result.text, L"Registered task")) << Narrow(result.text);
+    } else {
+      EXPECT_EQ(store.tasks.size(), 2u);
+    }
+  }
+}
+
+TEST(TaskSchedulerRun, RemoveIsNeverRefused) {
+  using namespace testing_descriptors;
+  FakeFileSecurity security;
+  security.Put(L"C:\\Vireo", DriveRootSubfolder());
+  security.Put(L"C:\\Vireo\\Vireo.exe", DriveRootSubfolderFile());
+  FakeTaskStore store;
+  store.tasks[kBoot] = TaskPlan();
+  store.tasks[kLogon] = TaskPlan();
+  RunResult result = RunRequest(RemoveRequest(), store, security);
+  EXPECT_EQ(result.exitCode, kExitDone);
+  EXPECT_FALSE(result.refused);
+  EXPECT_TRUE(store.tasks.empty());
+  EXPECT_TRUE(security.reads.empty());
+}
+
 TEST(TaskSchedulerRun, UsageTouchesNoTask) {
   FakeTaskStore store;
   store.tasks[kLogon] = TaskPlan();
-  RunResult result = RunRequest(Request{}, store);
+  RunResult result = RunSafely(Request{}, store);
   EXPECT_EQ(result.exitCode, kExitUsage);
   EXPECT_TRUE(store.calls.empty());
   EXPECT_TRUE(Contains(result.text, L"TaskScheduler.exe /ADD <full path of Vireo.exe>"));
