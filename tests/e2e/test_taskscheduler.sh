@@ -61,6 +61,16 @@ case "$EXIT" in
     [ ! -e "$TASKS/$BOOT_TASK" ] && [ ! -e "$TASKS/$LOGON_TASK" ] || fail "a task was left registered"
     echo "note: Wine's Task Scheduler lacks $(grep -o '[A-Za-z]*::[A-Za-z_]*[(A-Z_)]* failed' <<<"$OUT" | sed 's/ failed//'); registration content is checked by the unit tests"
     ;;
+  0x00000003)
+    # Wine 8 names its own user as the owner of every file on drive_c, so
+    # /ADD refuses to start Vireo elevated from there before any Task
+    # Scheduler call (test_taskscheduler_security.sh holds it to that). The
+    # whole path must have arrived and nothing may be registered.
+    expect_out "$PROG_WIN\\Aging Test does not exist yet"
+    expect_out " owns it, so it can change its permissions"
+    [ ! -e "$TASKS/$BOOT_TASK" ] && [ ! -e "$TASKS/$LOGON_TASK" ] || fail "a task was left registered"
+    echo "note: /ADD refused under Wine, whose files all belong to its user; registration content is checked by the unit tests"
+    ;;
   *)
     fail "exit code $EXIT:"$'\n'"$OUT"
     ;;
