@@ -44,9 +44,9 @@ std::wstring FindingLine(const UnsafePath& path, const Finding& finding) {
   return line + L"\n";
 }
 
-// Administrators and SYSTEM alone may change the folder and what it holds;
-// files given their own entries, and an owner that is not an
-// administrator, would keep their way in.
+// The first line leaves the folder, and all that inherits from it, to
+// Administrators and SYSTEM; a file with entries of its own keeps them
+// until reset, and an owner who is no administrator could put them back.
 std::wstring IcaclsLines(const std::wstring& folder, bool fileFound, bool ownerFound) {
   std::wstring lines = L"  icacls \"" + folder +
                        L"\" /inheritance:r /grant:r Administrators:(OI)(CI)F SYSTEM:(OI)(CI)F "
