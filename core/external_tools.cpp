@@ -3,41 +3,45 @@
 #include "core/app_state.h"
 #include "core/launch.h"
 #include "core/paths.h"
+#include "os/process.h"
 #include "os/shell.h"
 
 namespace {
 
-constexpr ToolDirectory kSystemPath = ToolDirectory::SystemPath;
+constexpr ToolDirectory kInherited = ToolDirectory::Inherited;
 constexpr ToolDirectory kProgram = ToolDirectory::Program;
 constexpr ToolDirectory kScripts = ToolDirectory::Scripts;
 constexpr ToolDirectory kToolkit = ToolDirectory::Toolkit;
 constexpr bool kShown = true;
 constexpr bool kHidden = false;
+constexpr bool kSystem = true;
+constexpr bool kByName = false;
 
 // One row per Tool, in its order.
 const ToolCall kToolCalls[] = {
-    {L"shutdown.exe", L"/r /t 1", nullptr, nullptr, kSystemPath, kHidden},
-    {L"shutdown.exe", L"/s /f /t 0", nullptr, nullptr, kSystemPath, kHidden},
-    {L"shutdown.exe", L"/s /hybrid /t 0", nullptr, nullptr, kSystemPath, kHidden},
-    {L"shutdown.exe", L"/h", nullptr, nullptr, kSystemPath, kHidden},
+    {L"shutdown.exe", L"/r /t 1", nullptr, nullptr, kInherited, kHidden, kSystem},
+    {L"shutdown.exe", L"/s /f /t 0", nullptr, nullptr, kInherited, kHidden, kSystem},
+    {L"shutdown.exe", L"/s /hybrid /t 0", nullptr, nullptr, kInherited, kHidden, kSystem},
+    {L"shutdown.exe", L"/h", nullptr, nullptr, kInherited, kHidden, kSystem},
     // The full path of the running program follows "/ADD " without quotes.
-    {L"TaskScheduler.exe", L"/ADD ", nullptr, nullptr, kProgram, kHidden},
-    {L"TaskScheduler.exe", L"/remove", nullptr, nullptr, kProgram, kHidden},
+    {L"TaskScheduler.exe", L"/ADD ", nullptr, nullptr, kProgram, kHidden, kByName},
+    {L"TaskScheduler.exe", L"/remove", nullptr, nullptr, kProgram, kHidden, kByName},
     // The 32-bit devcon on every machine.
-    {L"devconx86.exe", L"rescan", nullptr, nullptr, kProgram, kHidden},
+    {L"devconx86.exe", L"rescan", nullptr, nullptr, kProgram, kHidden, kByName},
     // "/cs /c:1 /d:%d /p:%d" with the times follows as the argument.
-    {L"pwrtestx86.exe", nullptr, L"pwrtestx64.exe", nullptr, kProgram, kShown},
-    {L"installx86.cmd", nullptr, L"installx64.cmd", nullptr, kScripts, kShown},
-    {L"copy.bat", nullptr, nullptr, nullptr, kScripts, kHidden},
-    {L"trace_start.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
-    {L"trace_end_ok.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
-    {L"trace_end_fail.cmd", nullptr, nullptr, nullptr, kToolkit, kShown},
-    {L"del.bat", nullptr, nullptr, nullptr, kScripts, kHidden},
-    {L"msiexec",
+    {L"pwrtestx86.exe", nullptr, L"pwrtestx64.exe", nullptr, kProgram, kShown, kByName},
+    {L"installx86.cmd", nullptr, L"installx64.cmd", nullptr, kScripts, kShown, kByName},
+    {L"copy.bat", nullptr, nullptr, nullptr, kScripts, kHidden, kByName},
+    {L"trace_start.cmd", nullptr, nullptr, nullptr, kToolkit, kShown, kByName},
+    {L"trace_end_ok.cmd", nullptr, nullptr, nullptr, kToolkit, kShown, kByName},
+    {L"trace_end_fail.cmd", nullptr, nullptr, nullptr, kToolkit, kShown, kByName},
+    {L"del.bat", nullptr, nullptr, nullptr, kScripts, kHidden, kByName},
+    // Started in the WDTF folder, where the package is named relatively.
+    {L"msiexec.exe",
      L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x86_en-us.msi\"", nullptr,
      L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi\"",
-     ToolDirectory::ProgramWdtf, kShown},
-    {L"ClearLog.bat", nullptr, nullptr, nullptr, kProgram, kHidden},
+     ToolDirectory::ProgramWdtf, kShown, kSystem},
+    {L"ClearLog.bat", nullptr, nullptr, nullptr, kProgram, kHidden, kByName},
 };
 
 static_assert(sizeof kToolCalls / sizeof kToolCalls[0] == static_cast<size_t>(Tool::ClearLog) + 1,
@@ -50,6 +54,11 @@ const ToolCall& ToolCallOf(Tool tool) { return kToolCalls[static_cast<size_t>(to
 std::wstring ToolFile(Tool tool) {
   const ToolCall& call = ToolCallOf(tool);
   return AppState.IsWow64 == 1 && call.file64 != nullptr ? call.file64 : call.file;
+}
+
+std::wstring ToolProgram(Tool tool) {
+  std::wstring file = ToolFile(tool);
+  return ToolCallOf(tool).system ? os::SystemDirectory() + L"\\" + file : file;
 }
 
 std::wstring ToolParameters(Tool tool) {
@@ -65,7 +74,7 @@ std::wstring ToolkitDirectory() {
 
 std::wstring ToolDirectoryPath(ToolDirectory directory) {
   switch (directory) {
-    case ToolDirectory::SystemPath:
+    case ToolDirectory::Inherited:
       return std::wstring();
     case ToolDirectory::Program:
       return ProgramDirectory();
@@ -83,8 +92,8 @@ int32_t RunTool(Tool tool, const std::wstring& argument) {
   const ToolCall& call = ToolCallOf(tool);
   std::wstring parameters = ToolParameters(tool) + argument;
   std::wstring directory = ToolDirectoryPath(call.directory);
-  std::wstring file = ToolFile(tool);
-  return LaunchAndWait(call.directory == ToolDirectory::SystemPath ? nullptr : directory.c_str(),
-                       file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+  std::wstring program = ToolProgram(tool);
+  return LaunchAndWait(call.directory == ToolDirectory::Inherited ? nullptr : directory.c_str(),
+                       program.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                        call.shown ? 1 : 0);
 }

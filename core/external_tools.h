@@ -24,8 +24,9 @@ enum class Tool {
   ClearLog,
 };
 
+// The working directory the tool is started in.
 enum class ToolDirectory {
-  SystemPath,   // none given: the shell finds the program
+  Inherited,    // none given: the tool shares the program's current directory
   Program,      // the program directory
   ProgramWdtf,  // the program directory + "WDTF"
   Scripts,      // the program directory + "WPA"
@@ -39,6 +40,10 @@ struct ToolCall {
   const wchar_t* parameters64;  // on 64-bit Windows; nullptr: the same ones
   ToolDirectory directory;
   bool shown;
+  // Windows' own program: started by its full path in the system folder,
+  // never found by name, since the elevated tool would otherwise run a copy
+  // of the same name from the program's or the working directory.
+  bool system;
 };
 
 const ToolCall& ToolCallOf(Tool tool);
@@ -46,6 +51,8 @@ const ToolCall& ToolCallOf(Tool tool);
 // The file name and parameters for this machine (the x64 ones when IsWow64
 // is 1).
 std::wstring ToolFile(Tool tool);
+// What is started: the file name, or a system program's full path.
+std::wstring ToolProgram(Tool tool);
 std::wstring ToolParameters(Tool tool);
 std::wstring ToolDirectoryPath(ToolDirectory directory);
 std::wstring ToolkitDirectory();

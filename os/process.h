@@ -12,6 +12,12 @@ std::wstring ModuleFileName();
 // Current directory with no trailing backslash.
 std::wstring CurrentDirectory();
 
+// The system folder as this 32-bit process sees it (on 64-bit Windows the
+// file system takes it on to SysWOW64), with no trailing backslash. Windows'
+// own programs are started from here by full path, so that a copy of the
+// same name in the program's or the current folder is never the one run.
+std::wstring SystemDirectory();
+
 struct LaunchRequest {
   const wchar_t* directory;   // nullptr: found the way the shell finds it
   const wchar_t* program;

@@ -15,6 +15,8 @@ std::wstring ModuleFileName() { return sim::ModulePath(); }
 
 std::wstring CurrentDirectory() { return sim::WorkingDirectory(); }
 
+std::wstring SystemDirectory() { return sim::SystemDirectory(); }
+
 bool StartAndWait(const LaunchRequest& request) { return sim::StartProgram(request); }
 
 int IsWow64Process() { return sim::Is64BitMachine() ? 1 : 0; }

@@ -73,10 +73,14 @@ bool DeviceSet::ReadProperty(DeviceProperty property, std::wstring* value) {
 
 bool DeviceSet::ReadStatus(uint32_t* status, uint32_t* problem) {
   if (!impl_) return false;
+  // cfgmgr32.dll is not a known DLL: from the system folder, never imported.
+  using GetDevNodeStatusFunction = CONFIGRET(WINAPI*)(PULONG, PULONG, DEVINST, ULONG);
+  static const auto getDevNodeStatus = win32::LookUpSystemFunction<GetDevNodeStatusFunction>(
+      L"cfgmgr32.dll", "CM_Get_DevNode_Status");
+  if (getDevNodeStatus == nullptr) return false;
   ULONG nodeStatus = 0;
   ULONG problemNumber = 0;
-  if (CM_Get_DevNode_Status(&nodeStatus, &problemNumber, impl_->member()->DevInst, 0) !=
-      CR_SUCCESS) {
+  if (getDevNodeStatus(&nodeStatus, &problemNumber, impl_->member()->DevInst, 0) != CR_SUCCESS) {
     return false;
   }
   *status = nodeStatus;

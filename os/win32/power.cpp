@@ -3,8 +3,6 @@
 #include "os/win32/scoped_handle.h"
 #include "os/win32/windows_api.h"
 
-#include <powrprof.h>
-
 // <winuser.h> makes ExitWindows a macro of two arguments.
 #undef ExitWindows
 
@@ -44,8 +42,16 @@ PrivilegeResult EnableTokenPrivilege(const std::wstring& name, bool enable) {
 bool ExitWindows(uint32_t flags, uint32_t reason) { return ExitWindowsEx(flags, reason) != FALSE; }
 
 bool SetSuspendState(bool hibernate, bool force, bool disableWakeEvents) {
-  return ::SetSuspendState(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
-                           disableWakeEvents ? TRUE : FALSE) != FALSE;
+  // powrprof.dll is not a known DLL: from the system folder, never imported.
+  using SetSuspendStateFunction = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+  static const auto setSuspendState =
+      win32::LookUpSystemFunction<SetSuspendStateFunction>(L"powrprof.dll", "SetSuspendState");
+  if (setSuspendState == nullptr) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return false;
+  }
+  return setSuspendState(hibernate ? TRUE : FALSE, force ? TRUE : FALSE,
+                         disableWakeEvents ? TRUE : FALSE) != FALSE;
 }
 
 bool SetSystemPowerState(bool suspend, bool force) {

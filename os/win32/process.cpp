@@ -38,6 +38,8 @@ std::wstring CurrentDirectory() {
   return directory;
 }
 
+std::wstring SystemDirectory() { return win32::SystemFolder(); }
+
 bool StartAndWait(const LaunchRequest& request) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);

@@ -36,18 +36,25 @@ bool ProgramIn(std::wstring directory, const std::wstring& program) {
   return program.find(L'.') == std::wstring::npos && IsHostFile(HostPath(path + L".exe"));
 }
 
-// Where the shell would find the program: in the working directory (which
-// must exist), else in the system directory.
+// Where the shell would find the program: at its full path; else by name in
+// the working directory (the current one when none is given), the running
+// program's folder and the system folder, in that order, as Windows looks
+// for a program named without a path. A working directory that does not
+// exist fails the start either way, as it fails CreateProcess.
 bool FindProgram(const os::LaunchRequest& request) {
+  bool hasDirectory = request.directory != nullptr && *request.directory != L'\0';
+  if (hasDirectory && !IsHostDirectory(HostPath(request.directory))) return false;
   std::wstring program = request.program;
   if (program.find(L'\\') != std::wstring::npos || program.find(L':') != std::wstring::npos) {
     return ProgramIn(L"", program);
   }
-  if (request.directory != nullptr && *request.directory != L'\0') {
-    if (!IsHostDirectory(HostPath(request.directory))) return false;
-    if (ProgramIn(request.directory, request.program)) return true;
+  std::wstring module = ModulePath();
+  for (const std::wstring& folder :
+       {hasDirectory ? std::wstring(request.directory) : WorkingDirectory(),
+        module.substr(0, module.rfind(L'\\')), SystemDirectory()}) {
+    if (ProgramIn(folder, program)) return true;
   }
-  return ProgramIn(L"C:\\Windows\\System32", request.program);
+  return false;
 }
 
 std::wstring FileNameOf(const std::wstring& program) {
@@ -78,6 +85,8 @@ StandIn StandInFor(const std::wstring& program) {
 }
 
 }  // namespace
+
+std::wstring SystemDirectory() { return L"C:\\Windows\\System32"; }
 
 void ShipStandIn(const std::wstring& programName, StandIn behaviour) {
   std::lock_guard<std::mutex> lock(standInMutex);

@@ -1,7 +1,8 @@
 // Outside programs on the simulated machine. A started program runs its
 // stand-in when the program file exists in the virtual file system (a file
 // without a stand-in runs and does nothing); every start is recorded in
-// launches.txt.
+// launches.txt. A program named without a path is looked for where Windows
+// looks, so that a copy of it beside the running program is the one found.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,10 @@ void ShipStandIn(const std::wstring& programName, StandIn behaviour);
 void RegisterStandIn(const std::wstring& programName, StandIn behaviour);
 // A new machine has the shipped stand-ins only.
 void ForgetStandIns();
+
+// Where Windows' own programs are (a new machine has shutdown.exe and
+// msiexec.exe there); the system folder a 32-bit program sees.
+std::wstring SystemDirectory();
 
 // Finds the program as the shell would, records the start and runs the
 // program's stand-in; false when the program file is not there.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/app_state.h"
@@ -66,8 +67,8 @@ TEST_F(LaunchTest, ToolsStartAsTheTableSays) {
   } kExpected[] = {
       {L"C:\\Vireo\\", L"TaskScheduler.exe", L"/ADD C:\\Program Files\\Vireo\\Vireo.exe", false},
       {L"C:\\Vireo\\", L"pwrtestx64.exe", L"/cs /c:1 /d:0 /p:60", true},
-      {L"", L"shutdown.exe", L"/s /hybrid /t 0", false},
-      {L"C:\\Vireo\\WDTF", L"msiexec",
+      {L"", L"C:\\Windows\\System32\\shutdown.exe", L"/s /hybrid /t 0", false},
+      {L"C:\\Vireo\\WDTF", L"C:\\Windows\\System32\\msiexec.exe",
        L"/i \"Windows Driver Testing Framework (WDTF) Runtime Libraries-x64_en-us.msi\"", true},
       {L"C:\\Vireo\\", L"pwrtestx86.exe", L"/cs /c:1 /d:0 /p:60", true},
   };
@@ -80,6 +81,32 @@ TEST_F(LaunchTest, ToolsStartAsTheTableSays) {
     EXPECT_EQ(launches[i].parameters, kExpected[i].parameters);
     EXPECT_EQ(launches[i].show, kExpected[i].show);
   }
+}
+
+// Vireo runs elevated: a file named like one of Windows' programs, put in
+// a folder where a program named without a path would be found, must not be
+// the one that runs.
+TEST_F(LaunchTest, CopiesOfSystemProgramsBesideVireoAreNeverStarted) {
+  std::remove(sim::HostPath(L"C:\\Windows\\System32\\shutdown.exe").c_str());
+  std::remove(sim::HostPath(L"C:\\Windows\\System32\\msiexec.exe").c_str());
+  for (const wchar_t* copy : {L"C:\\Vireo\\shutdown.exe", L"C:\\Vireo\\msiexec.exe",
+                              L"C:\\Vireo\\WDTF\\msiexec.exe", L"C:\\Work\\shutdown.exe"}) {
+    sim::PlaceFile(copy);
+  }
+  sim::SetSetting("cwd", "C:\\Work");
+  int ran = 0;
+  for (const wchar_t* name : {L"shutdown.exe", L"msiexec.exe"}) {
+    sim::RegisterStandIn(name, [&ran](const os::LaunchRequest&) { ++ran; });
+  }
+
+  for (AppState.IsWow64 = 0; AppState.IsWow64 <= 1; ++AppState.IsWow64) {
+    EXPECT_EQ(RunTool(Tool::ShutdownHibernate), 0);
+    EXPECT_EQ(RunTool(Tool::InstallWdtf), 0);
+  }
+  EXPECT_EQ(ran, 0);
+  auto launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 4u);
+  for (const sim::Launch& launch : launches) EXPECT_FALSE(launch.started) << launch.program;
 }
 
 }  // namespace

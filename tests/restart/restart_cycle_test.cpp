@@ -59,7 +59,7 @@ const Scenario kReboot = {"reboot",
                           " seconds.\n",
                           "Rebooting..., Count = ",
                           "Will reboot in 5 seconds\n",
-                          L"shutdown.exe /r /t 1",
+                          L"C:\\Windows\\System32\\shutdown.exe /r /t 1",
                           sim::Down::Restart,
                           false};
 const Scenario kShutdown = {"S5",
@@ -69,7 +69,7 @@ const Scenario kShutdown = {"S5",
                             " seconds.\n",
                             "Trying to shutdown..., Count = ",
                             "Will Shutdown in 5 seconds\nRunning hybrid shutdown.\n",
-                            L"shutdown.exe /s /hybrid /t 0",
+                            L"C:\\Windows\\System32\\shutdown.exe /s /hybrid /t 0",
                             sim::Down::PowerOff,
                             true};
 

@@ -101,7 +101,7 @@ TEST_F(HibernateTest, ShutdownExeHibernatesWithoutAWakeSource) {
   std::vector<sim::Launch> launches = sim::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].directory, L"");
-  EXPECT_EQ(launches[0].program, L"shutdown.exe");
+  EXPECT_EQ(launches[0].program, L"C:\\Windows\\System32\\shutdown.exe");
   EXPECT_EQ(launches[0].parameters, L"/h");
   EXPECT_FALSE(launches[0].show);
   EXPECT_TRUE(sim::PowerRequests().empty()) << "no timer is armed on this path";

@@ -82,7 +82,7 @@ TEST_F(WdtfTest, MissingWdtfIsInstalledFromThePackageForTheMachine) {
     auto launches = sim::Launches();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].directory, L"C:\\Vireo\\WDTF");
-    EXPECT_EQ(launches[0].program, L"msiexec");
+    EXPECT_EQ(launches[0].program, L"C:\\Windows\\System32\\msiexec.exe");
     EXPECT_EQ(launches[0].parameters, testCase.package);
     EXPECT_TRUE(launches[0].show);
     EXPECT_EQ(sim::NowMs() - before, 2000u);

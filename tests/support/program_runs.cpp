@@ -16,7 +16,8 @@ std::vector<std::wstring> Launched() {
 std::vector<std::wstring> LaunchedParameters(const std::wstring& program) {
   std::vector<std::wstring> parameters;
   for (const sim::Launch& launch : sim::Launches()) {
-    if (launch.program == program) parameters.push_back(launch.parameters);
+    size_t slash = launch.program.rfind(L'\\');
+    if (launch.program.substr(slash + 1) == program) parameters.push_back(launch.parameters);
   }
   return parameters;
 }

@@ -12,7 +12,8 @@ namespace simtest {
 
 // Every program started on the machine, as "program parameters".
 std::vector<std::wstring> Launched();
-// Only the starts of one program: their parameters.
+// Only the starts of one program, named by its file name whether it was
+// started by name or by full path: their parameters.
 std::vector<std::wstring> LaunchedParameters(const std::wstring& program);
 
 // Runs a call that may end the process: nothing when it returned, else the
