@@ -11,12 +11,15 @@
 #include "core/app_state.h"
 #include "core/external_tools.h"
 #include "core/log.h"
+#include "core/results_file.h"
+#include "core/run_progress.h"
 #include "core/test_abort.h"
 #include "core/test_config.h"
 #include "core/version.h"
 #include "core/wait.h"
 #include "os/clock.h"
 #include "os/console.h"
+#include "os/files.h"
 #include "platform/acpi_device.h"
 #include "restart/reboot_test.h"
 #include "restart/shutdown_test.h"
@@ -47,6 +50,18 @@ void RemoveSavedTest() {
 
 void WaitForEnter() { os::ReadStdInChar(); }
 
+// The last lines of a run: where its cycles are recorded and how to turn
+// them into a page. The title says the run is over.
+void PointToTheResults() {
+  std::wstring results = ResultsFilePath();
+  if (results.empty() || !os::FileExists(results)) return;
+  int32_t failures = FailedCycles();
+  EndProgress(L"Vireo: run complete, " + std::to_wstring(failures) +
+              (failures == 1 ? L" failed cycle" : L" failed cycles"));
+  LogLine("\nResults of every cycle: %S\n", results);
+  LogLine("Report of the run: VireoReport.exe \"%S\"\n", results);
+}
+
 void LogDateTime(const char* format, const os::LocalTime& t) {
   LogLine(format, t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
@@ -58,14 +73,14 @@ void RunConnectedStandbyWithSummary(const TestConfig& config) {
   uint32_t remainingAfter = 0;
   uint32_t fullCharge = 0;
   ReadBatteryCapacity(&remainingBefore, &fullCharge);
-  uint32_t startTick = os::TickCount();
-  RunConnectedStandbyTest(config, startTick);
+  uint64_t startMs = os::TickCount64();
+  RunConnectedStandbyTest(config, startMs);
   ReadBatteryCapacity(&remainingAfter, &fullCharge);
   os::LocalTime end = os::GetLocalTime();
   LogDateTime("\nStart at %.4d-%.2d-%.2d %.2d:%.2d:%.2d\n", start);
   LogDateTime("End at %.4d-%.2d-%.2d %.2d:%.2d:%.2d\n", end);
-  // Unsigned 32-bit arithmetic stays right across the tick count's wrap.
-  uint32_t elapsedSeconds = (os::TickCount() - startTick) / 1000;
+  // 64-bit: a soak test outlasts the 49.7 days of a 32-bit tick count.
+  uint64_t elapsedSeconds = (os::TickCount64() - startMs) / 1000;
   PrintRunSummary(remainingBefore, remainingAfter, fullCharge,
                   static_cast<int32_t>(elapsedSeconds));
 }
@@ -145,7 +160,7 @@ int VireoMain(int argumentCount, wchar_t** arguments) {
   if (config.CsEnabled == 1) RunConnectedStandbyScenario(config);
 
   if (config.S4Enabled == 1) {
-    RunHibernateTest(config, os::TickCount());
+    RunHibernateTest(config, os::TickCount64());
     WaitSeconds(3);
   }
 
@@ -154,7 +169,13 @@ int VireoMain(int argumentCount, wchar_t** arguments) {
     // The scenario's own test: a count at or past Cycle requested no restart.
     bool complete = testCount >= config.Cycle;
     if (complete) {
-      RemoveSavedTest();
+      if (config.S5Enabled == 1) {
+        // The S5 test starts its own count; the logon start stays, so that
+        // the machine finds it wherever a power loss stops the hand-over.
+        DeleteTestState();
+      } else {
+        RemoveSavedTest();
+      }
       if (config.S5Enabled != 1) {
         LogLine("\nReboot test complete. Press Enter to exit.\n");
         WaitForEnter();
@@ -180,6 +201,8 @@ int VireoMain(int argumentCount, wchar_t** arguments) {
     }
   }
 
+  // A test that goes on after a restart has not ended yet.
+  if (!TestStateKeyExists()) PointToTheResults();
   CloseLog();
   WaitSeconds(5);
   RestoreStartScreen();

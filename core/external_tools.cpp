@@ -88,12 +88,12 @@ std::wstring ToolDirectoryPath(ToolDirectory directory) {
   return std::wstring();
 }
 
-int32_t RunTool(Tool tool, const std::wstring& argument) {
+int32_t RunTool(Tool tool, const std::wstring& argument, uint32_t* exitCode) {
   const ToolCall& call = ToolCallOf(tool);
   std::wstring parameters = ToolParameters(tool) + argument;
   std::wstring directory = ToolDirectoryPath(call.directory);
   std::wstring program = ToolProgram(tool);
   return LaunchAndWait(call.directory == ToolDirectory::Inherited ? nullptr : directory.c_str(),
                        program.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                       call.shown ? 1 : 0);
+                       call.shown ? 1 : 0, exitCode);
 }

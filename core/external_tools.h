@@ -59,4 +59,11 @@ std::wstring ToolkitDirectory();
 
 // LaunchAndWait of the tool as the table gives it; argument, when not empty,
 // follows the fixed parameters directly (the "/ADD " path, pwrtest's times).
-int32_t RunTool(Tool tool, const std::wstring& argument = std::wstring());
+// The tools' exit codes are not read, with one exception: exitCode, when
+// given, receives it.
+int32_t RunTool(Tool tool, const std::wstring& argument = std::wstring(),
+                uint32_t* exitCode = nullptr);
+
+// TaskScheduler.exe's exit code when it refused to register a logon start
+// from a folder that others than administrators can change.
+constexpr uint32_t kTaskRefusedUnsafeFolder = 3;

@@ -8,3 +8,5 @@
 // Seconds since 1970-01-01 00:00:00 of the same clock (no time zone): the
 // difference of two is the seconds between them.
 int64_t SecondsOf(const os::LocalTime& t);
+// The time of such a count (milliseconds 0).
+os::LocalTime LocalTimeOf(int64_t seconds);

@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "os/files.h"
 #include "os/system_info.h"
 #include "os/text.h"
@@ -109,7 +110,57 @@ std::string DeviceDetails(const CycleResult& result) {
   return utf8.substr(0, cut) + "...";
 }
 
+// The failures already in a file that a resumed test appends to, counted
+// once per process; the verdict is the tenth field.
+int32_t CountFailedRows(const std::wstring& path) {
+  os::File file = os::OpenFile(path, os::OpenMode::Read);
+  if (!file.IsOpen()) return 0;
+  int32_t failures = 0;
+  int field = 0;
+  bool quoted = false;
+  std::string value;
+  char chunk[4096];
+  for (size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) {
+    for (size_t i = 0; i < got; ++i) {
+      char c = chunk[i];
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (!quoted && (c == ',' || c == '\n')) {
+        if (field == 9 && value == "fail") ++failures;
+        value.clear();
+        field = c == ',' ? field + 1 : 0;
+      } else if (field == 9 && value.size() < 8) {
+        value += c;
+      }
+    }
+  }
+  return failures;
+}
+
+struct FailureCount {
+  std::wstring path;
+  int32_t failures = 0;
+};
+
+FailureCount& Failures() {
+  static FailureCount count;
+  return count;
+}
+
+// The count for the current results file, taken from the file when this
+// process first writes to it.
+FailureCount& FailuresOf(const std::wstring& path) {
+  FailureCount& count = Failures();
+  if (count.path != path) count = {path, CountFailedRows(path)};
+  return count;
+}
+
 }  // namespace
+
+int32_t FailedCycles() {
+  std::wstring path = ResultsFilePath();
+  return path.empty() ? 0 : FailuresOf(path).failures;
+}
 
 std::string ResultsHeader() {
   std::string header;
@@ -173,7 +224,14 @@ bool AppendCycleResult(const CycleResult& result) {
   bool fresh = os::OpenFile(path, os::OpenMode::Read).Read(&first, 1) == 0;
   os::File file = os::OpenFile(path, os::OpenMode::Append);
   if (!file.IsOpen()) return false;
+  FailureCount& failures = FailuresOf(path);
   std::string text = fresh ? ResultsHeader() : std::string();
   text += ResultsRow(os::ComputerName(), result);
-  return file.Write(text.data(), text.size());
+  if (!file.Write(text.data(), text.size())) return false;
+  if (!result.passed) ++failures.failures;
+  // The cycle's verdict is on the disk, row and log lines alike, before
+  // anything else can happen to the machine.
+  bool synced = file.Flush();
+  SyncLog();
+  return synced;
 }

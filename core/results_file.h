@@ -46,6 +46,10 @@ std::string ResultsRow(const std::wstring& machine, const CycleResult& result);
 // The log's path with ".csv" for ".log"; empty while there is no log.
 std::wstring ResultsFilePath();
 
+// The failed cycles in the results file so far, this row included once it
+// is appended: the title shows them.
+int32_t FailedCycles();
+
 // Appends the row (the header first when the file is new or empty) and
 // flushes it to the disk, so that a machine that dies in its next
 // transition keeps every finished cycle. False when it could not be written;

@@ -24,4 +24,8 @@ uint64_t TickCount64();
 
 void SleepMs(uint32_t milliseconds);
 
+// The system time (UTC) in 100-nanosecond units since 1601, as a FILETIME
+// holds it and as Windows records its last clean shutdown.
+uint64_t SystemTimeAsFileTime();
+
 }  // namespace os

@@ -27,7 +27,8 @@ struct LaunchRequest {
 
 // Starts the program through the shell and waits, without time limit, until
 // it has ended. False when it could not be started or no process came back.
-bool StartAndWait(const LaunchRequest& request);
+// exitCode, when given, receives the program's exit code.
+bool StartAndWait(const LaunchRequest& request, uint32_t* exitCode = nullptr);
 
 // 1 when this 32-bit process runs on 64-bit Windows; 0 otherwise and when
 // the check is not available.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "os/win32/system_dlls.h"
 #include "report/run_report.h"
 
 namespace {
@@ -20,6 +21,7 @@ std::string Utf8(const wchar_t* wide) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  os::win32::RestrictDllSearchToSystemFolder();
   SetConsoleOutputCP(CP_UTF8);  // file names in any script
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));

@@ -12,11 +12,13 @@ void RunRebootTest(const TestConfig& config, int32_t testCount) {
   LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tRebooting..., Count = %d\n", count);
   HandOverToNextLifetime(config, count, "Will reboot in 5 seconds\n");
   if (config.UseShutdown == 1) {
+    SyncLog();
     RunTool(Tool::ShutdownRestart);
     return;
   }
   // The API path announces itself with this line, reboot or not: lab
   // scripts look for it in the log.
   LogLine("Call API to shutdown\n");
+  SyncLog();
   RebootSystem();
 }

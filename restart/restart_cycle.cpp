@@ -1,5 +1,6 @@
 #include "restart/restart_cycle.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "core/local_time.h"
 #include "core/log.h"
 #include "core/results_file.h"
+#include "core/run_progress.h"
 #include "core/test_abort.h"
 #include "core/wait.h"
 #include "devices/device_check_outcome.h"
@@ -15,7 +17,7 @@
 #include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/process.h"
-#include "state/restart_time.h"
+#include "state/clean_shutdown.h"
 #include "state/test_state.h"
 
 namespace {
@@ -27,13 +29,55 @@ CycleResult RestartResult(const char* scenario, const TestConfig& config, int32_
   result.cycle = testCount;
   result.cyclesPlanned = config.Cycle;
   result.resumed = os::GetLocalTime();
-  if (std::optional<os::LocalTime> asked = LoadRestartTime()) {
-    result.entered = *asked;
-    result.measuredSeconds = SecondsOf(*result.resumed) - SecondsOf(*asked);
-  } else {
-    result.entered = *result.resumed;
+  result.entered = *result.resumed;
+  if (std::optional<uint64_t> asked = LoadRestartRequest()) {
+    // The request is in system time: the same span back from now in local
+    // time is when it was made.
+    uint64_t now = os::SystemTimeAsFileTime();
+    int64_t seconds = now >= *asked ? static_cast<int64_t>((now - *asked) / 10000000) : 0;
+    result.measuredSeconds = seconds;
+    result.entered = LocalTimeOf(SecondsOf(*result.resumed) - seconds);
+  }
+  switch (JudgeLastShutdown()) {
+    case LastShutdown::PowerLost:
+      LogRed("Restart %d was not a clean one: the machine lost power after the test asked "
+             "for it.\n",
+             testCount);
+      result.passed = false;
+      result.reason = "unexpected power loss";
+      break;
+    case LastShutdown::Clean:
+    case LastShutdown::Unknown:
+      break;
   }
   return result;
+}
+
+// Each process sees one restart: the end is estimated from the last one and
+// the stay before the next.
+void ShowRestartProgress(const char* scenario, const TestConfig& config, int32_t count,
+                         int64_t lastRestartSeconds) {
+  RunProgress progress;
+  progress.scenario = std::string(scenario) == "s5" ? "S5" : "reboot";
+  progress.cycle = count;
+  progress.cycles = config.Cycle;
+  progress.failures = FailedCycles();
+  int64_t perCycle = lastRestartSeconds + std::max<int64_t>(0, SecondsBeforeNextRestart(config));
+  progress.estimatedEnd = EstimateEnd(os::GetLocalTime(), perCycle, 1, config.Cycle - count + 2);
+  ShowProgress(progress);
+}
+
+// TaskScheduler.exe runs hidden: when it refuses this folder, the machine
+// would restart into a test nothing resumes. The test ends here instead.
+void RegisterLogonStart() {
+  uint32_t exitCode = 0;
+  RunTool(Tool::TaskAdd, os::ModuleFileName(), &exitCode);
+  if (exitCode != kTaskRefusedUnsafeFolder) return;
+  LogRed("TaskScheduler.exe refused to start this program at logon: users other than the "
+         "administrators can change its folder or files. Run \"TaskScheduler.exe /ADD\" by "
+         "hand to see which, copy the package into Program Files and start the test from "
+         "there.\n");
+  EndTestFatally();
 }
 
 }  // namespace
@@ -67,8 +111,10 @@ int32_t SecondsBeforeNextRestart(const TestConfig& config) {
 
 bool PrepareNextRestart(const char* scenario, const TestConfig& config, int32_t testCount,
                         const char* stayMessage, int32_t* count) {
+  int64_t lastRestartSeconds = 0;
   if (testCount != 0) {
     CycleResult result = RestartResult(scenario, config, testCount);
+    lastRestartSeconds = result.measuredSeconds.value_or(0);
     if (config.CheckDeviceEnabled == 1) {
       CheckDevicesAfterRestart(config, &result);
     } else {
@@ -77,6 +123,7 @@ bool PrepareNextRestart(const char* scenario, const TestConfig& config, int32_t 
   }
   if (testCount >= config.Cycle) return false;
   *count = testCount + 1;
+  ShowRestartProgress(scenario, config, *count, lastRestartSeconds);
   // The first restart of a test follows at once.
   if (*count > 1) {
     int32_t seconds = SecondsBeforeNextRestart(config);
@@ -89,7 +136,9 @@ bool PrepareNextRestart(const char* scenario, const TestConfig& config, int32_t 
 void HandOverToNextLifetime(const TestConfig& config, int32_t count, const char* notice) {
   LogLine(notice);
   WaitSeconds(5);
+  // The logon start comes first: a saved test must never be without it, or
+  // a power loss right after the save would leave a test nothing resumes.
+  if (count == 1) RegisterLogonStart();
+  SaveRestartRequest(os::SystemTimeAsFileTime());
   SaveTestState(config, count);
-  SaveRestartTime(os::GetLocalTime());
-  if (count == 1) RunTool(Tool::TaskAdd, os::ModuleFileName());
 }

@@ -28,6 +28,7 @@ int32_t SecondsBeforeNextRestart(const TestConfig& config);
 bool PrepareNextRestart(const char* scenario, const TestConfig& config, int32_t testCount,
                         const char* stayMessage, int32_t* count);
 
-// The notice and its 5 seconds, the saved state for restart number count,
-// and before the first restart of a test this program's start at logon.
+// The notice and its 5 seconds, before the first restart of a test this
+// program's start at logon, then the time of the request and the saved state
+// for restart number count.
 void HandOverToNextLifetime(const TestConfig& config, int32_t count, const char* notice);

@@ -40,6 +40,7 @@ void RunShutdownTest(const TestConfig& config, int32_t testCount) {
   HandOverToNextLifetime(config, count, "Will Shutdown in 5 seconds\n");
   ShutdownMode mode = ShutdownModeOf(config);
   LogLine(mode.message);
+  SyncLog();
   if (mode.manual) {
     for (int i = 0; i < kManualKeyPresses; ++i) os::ReadStdInChar();
     return;

@@ -8,6 +8,7 @@
 void ShutdownSystem(const TestConfig& config, int32_t testCount) {
   if (!EnableShutdownPrivilege()) EndTestFatally();
   HandOverToNextLifetime(config, testCount, "Will Shutdown in 5 seconds\n");
+  SyncLog();
   if (StartForcedShutdown()) return;
   LogRed("Can not shutdown system. Press Enter to exit.\n");
   EndTestFatally({/*waitForKey=*/true});

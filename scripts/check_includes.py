@@ -36,8 +36,10 @@ ALLOWED = {
     # VireoCheck links nothing of Vireo; it shares the state key's name and
     # view, which state/state_key.h keeps free of anything to link.
     "bootcount": {"os", "state/state_key.h"},
-    "taskscheduler": {"os"},
-    "report": set(),
+    # The programs that link nothing of Vireo share its way of loading
+    # DLLs from the system folder only, a header of its own.
+    "taskscheduler": {"os", "os/win32/system_dlls.h"},
+    "report": {"os/win32/system_dlls.h"},
     "benchmarks": None,  # may use anything
 }
 

@@ -10,6 +10,7 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "core/results_file.h"
+#include "core/run_progress.h"
 #include "core/wait.h"
 #include "devices/device_check_outcome.h"
 #include "devices/list_comparison.h"
@@ -197,7 +198,7 @@ CycleResult NewCycleResult(const TestConfig& config, int32_t cycle) {
 
 }  // namespace
 
-void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
+void RunConnectedStandbyTest(const TestConfig& config, uint64_t startMs) {
   if (config.Cycle <= 0) return;
   if (config.SleepTime < kShortestStandbySeconds || config.SleepTime > kLongestWaitSeconds) {
     LogRed("Sleep time %ld is out of range (%ld to %ld seconds), connected standby test not run.\n",
@@ -217,12 +218,15 @@ void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
       // A result left by an earlier standby must not pass for this one.
       os::DeleteFile(PwrtestResultPath());
     }
+    ShowCycleProgress("connected standby", config, cycle, startMs);
     CycleResult result = NewCycleResult(config, cycle);
     std::optional<BatteryLevel> batteryBefore = ReadBatteryLevel();
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering Connected standby, Count = %d\n",
                  cycle);
     result.entered = os::GetLocalTime();
     uint64_t standbyStart = os::TickCount64() / 1000;
+    // The lines that say where a machine hung must survive the power button.
+    SyncLog();
     EnterStandby(config, pwrtestParameters);
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tExiting Connected standby\n");
     uint64_t standbyEnd = os::TickCount64() / 1000;
@@ -246,7 +250,7 @@ void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick) {
       LogLine("Connected standby test complete.\n");
       return;
     }
-    if (TimeBudgetSpent(startTick, os::TickCount(), config.TotalMinutes)) {
+    if (TimeBudgetSpent(startMs, os::TickCount64(), config.TotalMinutes)) {
       LogLine("Time Up !! Connected standby test complete.\n");
       return;
     }

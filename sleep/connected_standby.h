@@ -12,6 +12,6 @@
 // standby without end: such a SleepTime is refused before the first cycle.
 constexpr int32_t kShortestStandbySeconds = 1;
 
-// Runs the cycles of the scenario; startTick is the tick count at which the
-// run began, against which TotalMinutes is measured.
-void RunConnectedStandbyTest(const TestConfig& config, uint32_t startTick);
+// Runs the cycles of the scenario; startMs is the 64-bit tick count at which
+// the run began, against which TotalMinutes is measured.
+void RunConnectedStandbyTest(const TestConfig& config, uint64_t startMs);

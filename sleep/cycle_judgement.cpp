@@ -104,8 +104,8 @@ Judgement JudgeDeviceCheck(const TestConfig& config, bool passed, int32_t device
   return judgement;
 }
 
-bool TimeBudgetSpent(uint32_t startTick, uint32_t nowTick, int32_t totalMinutes) {
-  uint32_t elapsedSeconds = (nowTick - startTick) / 1000;
+bool TimeBudgetSpent(uint64_t startMs, uint64_t nowMs, int32_t totalMinutes) {
+  uint64_t elapsedSeconds = nowMs >= startMs ? (nowMs - startMs) / 1000 : 0;
   return static_cast<int64_t>(elapsedSeconds) > static_cast<int64_t>(totalMinutes) * 60;
 }
 

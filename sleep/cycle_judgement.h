@@ -50,9 +50,10 @@ bool IsTraceMode(const TestConfig& config);
 Judgement JudgeStandby(const TestConfig& config, bool reached, int32_t csFailCount);
 Judgement JudgeDeviceCheck(const TestConfig& config, bool passed, int32_t deviceFailCount);
 
-// (now - start) / 1000 in unsigned 32-bit tick arithmetic, against
-// TotalMinutes x 60 formed without overflow.
-bool TimeBudgetSpent(uint32_t startTick, uint32_t nowTick, int32_t totalMinutes);
+// Whole seconds from start to now (64-bit milliseconds since boot, which do
+// not wrap: a soak test may run for longer than the 49.7 days a 32-bit tick
+// count lasts) against TotalMinutes x 60 formed without overflow.
+bool TimeBudgetSpent(uint64_t startMs, uint64_t nowMs, int32_t totalMinutes);
 
 // Seconds to stay awake after a cycle: NonSleepTime, less DelayTime when the
 // device check has already waited that long; never below zero.

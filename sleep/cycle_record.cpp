@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/run_progress.h"
 #include "os/clock.h"
 #include "os/text.h"
 
@@ -31,6 +32,18 @@ void RecordBattery(const std::optional<BatteryLevel>& before,
     int64_t usedMwh = static_cast<int64_t>(before->remainingMwh) - after->remainingMwh;
     result->drainMw = usedMwh * 3600 / *result->measuredSeconds;
   }
+}
+
+void ShowCycleProgress(const char* scenario, const TestConfig& config, int32_t cycle,
+                       uint64_t startMs) {
+  RunProgress progress;
+  progress.scenario = scenario;
+  progress.cycle = cycle;
+  progress.cycles = config.Cycle;
+  progress.failures = FailedCycles();
+  int64_t elapsed = static_cast<int64_t>((os::TickCount64() - startMs) / 1000);
+  progress.estimatedEnd = EstimateEnd(os::GetLocalTime(), elapsed, cycle - 1, config.Cycle);
+  ShowProgress(progress);
 }
 
 std::wstring KeptTraceFile(const std::vector<CycleStep>& steps) {

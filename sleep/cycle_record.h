@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/results_file.h"
+#include "core/test_config.h"
 #include "platform/s0ix.h"
 #include "sleep/battery.h"
 #include "sleep/cycle_judgement.h"
@@ -19,6 +20,11 @@ std::vector<double> ResidencyShares(const S0ixResidency& counters);
 // them (none for a battery that charged or no time passed).
 void RecordBattery(const std::optional<BatteryLevel>& before,
                    const std::optional<BatteryLevel>& after, CycleResult* result);
+
+// The title's progress at the start of a cycle of a scenario that runs in
+// one process: the end is estimated from the cycles done since startMs.
+void ShowCycleProgress(const char* scenario, const TestConfig& config, int32_t cycle,
+                       uint64_t startMs);
 
 // The trace the steps keep, named as the trace scripts name it at this
 // moment; empty when the steps keep none.

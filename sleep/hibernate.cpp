@@ -70,8 +70,9 @@ void WaitWithWakeTimer(int64_t dueTime) {
   os::SetThreadExecutionState(os::kEsSystemRequired | os::kEsDisplayRequired);
 }
 
-void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
+void RunHibernateTest(const TestConfig& config, uint64_t startMs) {
   for (int32_t cycle = 1; cycle <= config.Cycle; ++cycle) {
+    ShowCycleProgress("S4", config, cycle, startMs);
     CycleResult result;
     result.scenario = "s4";
     result.cycle = cycle;
@@ -81,6 +82,7 @@ void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
     LogDatedLine("%.4d-%.2d-%.2d %.2d:%.2d:%.2d\tEntering S4, Count = %d\n", cycle);
     result.entered = os::GetLocalTime();
     uint64_t start = os::TickCount64() / 1000;
+    SyncLog();
     if (config.UseShutdown == 1) {
       LogLine("Hibernate the local computer.\n");
       RunTool(Tool::ShutdownHibernate);
@@ -99,7 +101,7 @@ void RunHibernateTest(const TestConfig& config, uint32_t startTick) {
     }
 
     // A spent time budget ends the test with the same words as the last cycle.
-    if (cycle == config.Cycle || TimeBudgetSpent(startTick, os::TickCount(), config.TotalMinutes)) {
+    if (cycle == config.Cycle || TimeBudgetSpent(startMs, os::TickCount64(), config.TotalMinutes)) {
       LogLine("S4 test complete.\n");
       return;
     }

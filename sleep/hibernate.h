@@ -14,4 +14,4 @@ void WaitWithWakeTimer(int64_t dueTime);
 // machine always has a wake-up source that fires, and fires within a day.
 int64_t HibernationDueTime(int32_t sleepSeconds);
 
-void RunHibernateTest(const TestConfig& config, uint32_t startTick);
+void RunHibernateTest(const TestConfig& config, uint64_t startMs);

@@ -4,6 +4,8 @@
 #define SECURITY_WIN32
 #include <security.h>
 
+#include "os/win32/system_dlls.h"
+
 #include "taskscheduler/trigger_interfaces_win32.h"
 
 namespace taskscheduler {
@@ -28,7 +30,11 @@ bool Failed(const StoreResult& result) { return result.outcome == Outcome::Faile
 StoreResult CurrentUserName(std::wstring* name) {
   wchar_t buffer[512];
   ULONG size = sizeof buffer / sizeof buffer[0];
-  if (!GetUserNameExW(NameSamCompatible, buffer, &size)) {
+  using GetUserNameExFunction = BOOLEAN(WINAPI*)(EXTENDED_NAME_FORMAT, LPWSTR, PULONG);
+  // secur32.dll is not a known DLL: from the system folder, never imported.
+  static const auto getUserNameEx =
+      os::win32::LookUpSystemFunction<GetUserNameExFunction>(L"secur32.dll", "GetUserNameExW");
+  if (getUserNameEx == nullptr || !getUserNameEx(NameSamCompatible, buffer, &size)) {
     return Check(HRESULT_FROM_WIN32(GetLastError()), L"GetUserNameExW");
   }
   *name = buffer;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "os/win32/system_dlls.h"
 #include "taskscheduler/com_task_store_win32.h"
 #include "taskscheduler/command_line.h"
 #include "taskscheduler/file_security_win32.h"
@@ -40,6 +41,7 @@ void PrintInRed(const std::wstring& text) {
 }  // namespace
 
 int wmain() {
+  os::win32::RestrictDllSearchToSystemFolder();
   using namespace taskscheduler;
   Request request = ParseArguments(ArgumentsOf(GetCommandLineW()));
 

@@ -13,4 +13,6 @@ uint64_t TickCount64() { return sim::MsSinceBoot(); }
 
 void SleepMs(uint32_t milliseconds) { sim::AdvanceMs(milliseconds); }
 
+uint64_t SystemTimeAsFileTime() { return sim::FileTimeNow(); }
+
 }  // namespace os

@@ -17,7 +17,9 @@ std::wstring CurrentDirectory() { return sim::WorkingDirectory(); }
 
 std::wstring SystemDirectory() { return sim::SystemDirectory(); }
 
-bool StartAndWait(const LaunchRequest& request) { return sim::StartProgram(request); }
+bool StartAndWait(const LaunchRequest& request, uint32_t* exitCode) {
+  return sim::StartProgram(request, exitCode);
+}
 
 int IsWow64Process() { return sim::Is64BitMachine() ? 1 : 0; }
 

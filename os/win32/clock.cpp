@@ -23,4 +23,10 @@ uint64_t TickCount64() {
 
 void SleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 
+uint64_t SystemTimeAsFileTime() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
 }  // namespace os

@@ -40,7 +40,7 @@ std::wstring CurrentDirectory() {
 
 std::wstring SystemDirectory() { return win32::SystemFolder(); }
 
-bool StartAndWait(const LaunchRequest& request) {
+bool StartAndWait(const LaunchRequest& request, uint32_t* exitCode) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
   // No error dialog when the program is missing: the tool runs unattended,
@@ -57,6 +57,10 @@ bool StartAndWait(const LaunchRequest& request) {
   win32::ScopedKernelHandle process(info.hProcess);
   if (!process.IsValid()) return false;
   WaitForSingleObject(process.Get(), INFINITE);
+  if (exitCode != nullptr) {
+    DWORD code = 0;
+    *exitCode = GetExitCodeProcess(process.Get(), &code) ? code : 0;
+  }
   return true;
 }
 

@@ -10,6 +10,9 @@
 namespace sim {
 
 uint64_t NowMs();          // since 1970-01-01 00:00:00 local time
+// The same as a FILETIME; the machine keeps no time zone, so its clock is
+// taken for UTC.
+uint64_t FileTimeNow();
 uint64_t MsSinceBoot();    // tick count
 os::LocalTime LocalTimeNow();
 void AdvanceMs(uint64_t milliseconds);

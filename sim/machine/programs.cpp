@@ -103,12 +103,22 @@ void ForgetStandIns() {
   MachineStandIns().clear();
 }
 
-bool StartProgram(const os::LaunchRequest& request) {
+namespace {
+
+uint32_t standInExitCode = 0;
+
+}  // namespace
+
+void EndStandIn(uint32_t exitCode) { standInExitCode = exitCode; }
+
+bool StartProgram(const os::LaunchRequest& request, uint32_t* exitCode) {
   bool found = FindProgram(request);
   RecordLaunch(request, found);
   if (!found) return false;
+  standInExitCode = 0;
   StandIn behaviour = StandInFor(request.program);
   if (behaviour) behaviour(request);
+  if (exitCode != nullptr) *exitCode = standInExitCode;
   return true;
 }
 

@@ -28,7 +28,11 @@ std::wstring SystemDirectory();
 
 // Finds the program as the shell would, records the start and runs the
 // program's stand-in; false when the program file is not there.
-bool StartProgram(const os::LaunchRequest& request);
+// exitCode, when given, receives what the stand-in ended with (0 unless it
+// called EndStandIn).
+bool StartProgram(const os::LaunchRequest& request, uint32_t* exitCode = nullptr);
+// A stand-in's exit code, as a program ends with it.
+void EndStandIn(uint32_t exitCode);
 
 struct Launch {
   std::wstring directory;  // empty when none was given

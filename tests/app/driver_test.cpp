@@ -315,8 +315,8 @@ TEST_F(DriverTest, ARebootTestThatEndsBeforeAnS5TestDoesNotWait) {
                        "RestoreBootToScreen\nNo need to restore"))
       << console;
   EXPECT_EQ(os::ReadStdInChar(), 'b') << "only the S5 test waits for a key";
-  EXPECT_EQ(Launched(), (std::vector<std::wstring>{L"TaskScheduler.exe /remove",
-                                                   L"TaskScheduler.exe /remove"}));
+  // The logon start stays while the S5 test follows; its end removes it.
+  EXPECT_EQ(Launched(), (std::vector<std::wstring>{L"TaskScheduler.exe /remove"}));
 }
 
 TEST_F(DriverTest, CtrlCCleansUpTheTestButARestartDoesNot) {

@@ -12,7 +12,10 @@ run_vireo /cs /np /skip /enablebatt /nochk -c 1 -p 1 -n 0
 expect_exit 0x00000000
 expect_out "No battery present."
 if grep -qF "Battery status:" <<<"$OUT"; then fail "a status without a battery:"$'\n'"$OUT"; fi
-summary=$(sed -n '/^Test Duration: /,$p' <<<"$OUT" | sed '/^RestoreBootToScreen/,$d')
+# The summary ends where the run's last lines name its results file.
+summary=$(sed -n '/^Test Duration: /,$p' <<<"$OUT" | sed '/^Results of every cycle: /,$d' | sed '${/^$/d;}')
+grep -qE '^Results of every cycle: C:\\vireo-e2e\\test_battery_none\\Vireo_[0-9_]+\.csv$' <<<"$OUT" ||
+  fail "the last lines do not name the results file:"$'\n'"$OUT"
 [[ "$(head -n 1 <<<"$summary")" =~ ^Test\ Duration:\ 0\ days\ 0\ hours\ 0\ minutes\ [0-9]+\ seconds$ ]] ||
   fail "no duration line:"$'\n'"$OUT"
 [ "$(sed 1d <<<"$summary")" = "Power consumption information:

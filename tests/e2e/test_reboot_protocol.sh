@@ -92,19 +92,18 @@ reboot_test /r -c 2 -n 4 -d 2
 grep -qF 'Check device list OK!' "$(the_log)" || fail "the devices were not checked after a restart"
 
 # The same protocol with the shipped TaskScheduler.exe in place of the
-# stand-in: it must neither hang nor stop the test, and /remove must leave
-# no task behind. (Wine 8 cannot register the tasks themselves; see
-# test_taskscheduler.sh.)
+# stand-in. Wine's file security lets the Unix user own and change every
+# folder, so /ADD refuses the program folder (test_taskscheduler_security.sh):
+# Vireo must then end the test before its first restart, in red, leaving no
+# saved state and no task behind, instead of restarting into a test that
+# nothing would resume.
 cp -f "$VIREO_BIN/TaskScheduler.exe" "$PROG_UNIX/TaskScheduler.exe"
-rm -f "$PROG_UNIX"/Vireo_*.log "$PROG_UNIX/standin_calls.txt"
+rm -f "$PROG_UNIX"/Vireo_*.log "$PROG_UNIX/standin_calls.txt" "$shutdown_calls"
 run_vireo /r -c 1 /nochk -n 3
-expect_exit 0x00000000
-reg_key_exists "$STATE_KEY" 64 || fail "no state saved before the restart"
-run_program "$PROG_WIN\\VireoCheck.exe"
-run_vireo
-expect_exit 0x00000000
-expect_out "Reboot test complete. Press Enter to exit."
-! reg_key_exists "$STATE_KEY" 64 || fail "the state outlived the test"
+expect_exit 0xFFFFFFFF
+expect_out "TaskScheduler.exe refused to start this program at logon: users other than the administrators can change its folder or files. Run \"TaskScheduler.exe /ADD\" by hand to see which, copy the package into Program Files and start the test from there."
+! reg_key_exists "$STATE_KEY" 64 || fail "the state outlived the refused test"
+[ ! -s "$shutdown_calls" ] || fail "the machine was restarted: $(cat "$shutdown_calls")"
 [ ! -f "$PROG_UNIX/standin_calls.txt" ] || fail "a stand-in ran instead of TaskScheduler.exe"
 tasks="$WINEPREFIX/drive_c/windows/system32/tasks"
 ! ls "$tasks" 2>/dev/null | grep -q '^Vireo' || fail "tasks left behind: $(ls "$tasks")"

@@ -144,7 +144,9 @@ TEST_F(RestartCycleTest, EachLifetimeChecksStaysSavesAndRestartsAsItsCountSays) 
   }
 }
 
-TEST_F(RestartCycleTest, EveryWayDownSavesAndRegistersAfterTheNoticeAndBeforeGoingDown) {
+// The logon start is registered before the state is saved: a saved test is
+// never without it, wherever the power goes.
+TEST_F(RestartCycleTest, EveryWayDownRegistersThenSavesAfterTheNoticeAndBeforeGoingDown) {
   const struct {
     const char* description;
     const Scenario& scenario;
@@ -182,7 +184,8 @@ TEST_F(RestartCycleTest, EveryWayDownSavesAndRegistersAfterTheNoticeAndBeforeGoi
     config.Manual = c.manual;
     ExitCodeOf([&] { c.scenario.run(config, 0); });
     EXPECT_EQ(console, c.consoleAtRegistration);
-    EXPECT_EQ(savedCount, statekey::Dword(1));
+    EXPECT_EQ(savedCount, "no key");
+    EXPECT_EQ(statekey::Value(L"TestCount"), statekey::Dword(1));
     EXPECT_EQ(secondsBefore, 5u);
   }
 }

@@ -113,7 +113,8 @@ TEST_F(WholeRunTest, AnS5TestAfterARebootTestStartsFromItsFirstCycle) {
                       "] \r\nReboot test complete.\r\n", "\tTrying to shutdown..., Count = 1\r\n",
                       "\tTrying to shutdown..., Count = 2\r\n",
                       "] \r\nS5 test complete. Press Enter to exit.\r\n"});
-  EXPECT_EQ(LaunchedParameters(L"TaskScheduler.exe"), (Strings{kAdd, kRemove, kAdd, kRemove}));
+  // The logon start stays registered from the reboot test into the S5 test.
+  EXPECT_EQ(LaunchedParameters(L"TaskScheduler.exe"), (Strings{kAdd, kAdd, kRemove}));
   EXPECT_EQ(LaunchedParameters(L"shutdown.exe"),
             (Strings{L"/r /t 1", L"/r /t 1", L"/s /hybrid /t 0", L"/s /hybrid /t 0"}));
   EXPECT_FALSE(statekey::Exists());
@@ -151,46 +152,54 @@ TEST_F(WholeRunTest, ABootTheTestDidNotCauseOrDidNotCountEndsIt) {
   }
 }
 
-TEST_F(WholeRunTest, APowerLossWhileTheStateIsSavedIsCaughtAtTheNextStart) {
-  // A reboot test saves RebootEnabled, UseShutdown, CheckDeviceEnabled,
-  // RescanEnabled, CheckDeviceFailContinue, Cycle, then TestCount (7th).
-  const struct {
-    const char* description;
-    int start;
-    int writes;
-    sim::RunEnd end;
-    uint32_t lastExitCode;
-    bool keyLeft;
-  } kCases[] = {
-      // Before the logon task is registered: nothing starts the test again,
-      // and the half-written key waits for the next command line.
-      {"the first save, half written", 1, 3, sim::RunEnd::NoLogonStart, sim::kEndedByShutdown,
-       true},
-      {"a later save, before its count", 2, 6, sim::RunEnd::MachineUp, kTestAbortedExitCode, false},
-      // The count was saved before the power went: the boot that followed
-      // is the one the count stands for.
-      {"a later save, after its count", 2, 7, sim::RunEnd::MachineUp, 0, false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.description);
-    simtest::StartFreshMachine();
-    restarttest::PrepareMachine();
-    sim::BootInjections injections;
-    injections.powerLossStart = c.start;
-    injections.powerLossWrites = c.writes;
+// Every cut point of the first and of a later lifetime. Whatever was written
+// when the power went, a saved test always has its logon start, and the next
+// start either catches the lost restart by the counts (-1) or accepts it;
+// once the test had saved its request and its count, the power loss is
+// reported in red and in the results file, where the counts alone would take
+// it for the restart.
+TEST_F(WholeRunTest, APowerLossWhileTheTestHandsOverIsNeverSilent) {
+  // Through the API the test logs "Call API to shutdown" once its state is
+  // on the disk: the last write of a lifetime falls after the saved count.
+  const std::vector<std::string> kArguments = {"/r", "/api", "-c", "3"};
+  simtest::StartFreshMachine();
+  restarttest::PrepareMachine();
+  sim::RunOutcome reference = Run(kArguments);
+  EXPECT_EQ(CountMatches(TheLog(), "was not a clean one"), 0) << "no loss, no report";
+  const std::vector<int> writes = reference.writesPerStart;
+  ASSERT_GE(writes.size(), 2u);
+  for (int start = 1; start <= 2; ++start) {
+    for (int cut = 1; cut <= writes[start - 1]; ++cut) {
+      SCOPED_TRACE("start " + std::to_string(start) + ", write " + std::to_string(cut));
+      simtest::StartFreshMachine();
+      restarttest::PrepareMachine();
+      sim::BootInjections injections;
+      injections.powerLossStart = start;
+      injections.powerLossWrites = cut;
+      sim::RunOutcome outcome = Run(kArguments, injections);
 
-    sim::RunOutcome outcome = Run({"/r", "-c", "3"}, injections);
-    EXPECT_EQ(outcome.end, c.end);
-    EXPECT_EQ(outcome.lastExitCode, c.lastExitCode);
-    EXPECT_EQ(statekey::Exists(), c.keyLeft);
-    EXPECT_EQ(sim::LogonStart(), L"");
-    if (c.keyLeft) {
-      EXPECT_EQ(statekey::Value(L"Cycle"), "absent");
-      // The next test from the command line does not inherit it.
-      outcome = Run({"/r", "-c", "1"});
-      EXPECT_EQ(outcome.end, sim::RunEnd::MachineUp);
+      // A cut before anything was saved leaves nothing to resume.
+      EXPECT_FALSE(statekey::Exists() && sim::LogonStart().empty());
+      if (start == 1) continue;
+      ASSERT_TRUE(outcome.lastExitCode == 0 || outcome.lastExitCode == kTestAbortedExitCode)
+          << outcome.lastExitCode;
+      std::string log = TheLog();
+      int reports = CountMatches(log, "Restart 2 was not a clean one");
+      bool reported = reports > 0;
+      // At the lifetime's last write its count was on the disk: the restart
+      // it asked for never came.
+      if (cut == writes[1]) {
+        EXPECT_TRUE(reported) << log;
+      }
+      if (!reported) continue;
+      EXPECT_EQ(reports, 1) << log;
       EXPECT_EQ(outcome.lastExitCode, 0u);
-      EXPECT_FALSE(statekey::Exists());
+      std::vector<std::string> logs = restarttest::LogFiles();
+      ASSERT_EQ(logs.size(), 1u);
+      std::string csv = logs[0].substr(0, logs[0].size() - 4) + ".csv";
+      std::string rows =
+          simtest::ReadMachineFile(L"C:\\Vireo\\" + std::wstring(csv.begin(), csv.end()));
+      EXPECT_EQ(CountMatches(rows, ",reboot,2,3,.*,fail,unexpected power loss,"), 1) << rows;
     }
   }
 }
@@ -213,6 +222,26 @@ TEST_F(WholeRunTest, AThousandCycleRebootTestCompletes) {
   EXPECT_NE(log.find("Reboot test complete. Press Enter to exit.\r\n"), std::string::npos);
   EXPECT_FALSE(statekey::Exists());
   EXPECT_EQ(LaunchedParameters(L"TaskScheduler.exe"), (Strings{kAdd, kRemove}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WholeRunTest, TheLastLinesOfARunPointToItsResults) {
+  sim::RunOutcome outcome = Run({"/r", "-c", "2"});
+  EXPECT_EQ(outcome.lastExitCode, 0u);
+  std::vector<std::string> logs = restarttest::LogFiles();
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string results = "C:\\Vireo\\" + logs[0].substr(0, logs[0].size() - 4) + ".csv";
+  std::string log = TheLog();
+  ExpectInOrder(log, {"] \r\nReboot test complete. Press Enter to exit.\r\n",
+                      "] \r\nResults of every cycle: " + results + "\r\n",
+                      "] Report of the run: VireoReport.exe \"" + results + "\"\r\n"});
+  // Only the start that ended the test says so.
+  EXPECT_EQ(CountMatches(log, "Results of every cycle"), 1) << log;
+  std::string rows = simtest::ReadMachineFile(std::wstring(results.begin(), results.end()));
+  EXPECT_EQ(CountMatches(rows, ",reboot,[12],2,.*,pass,"), 2) << rows;
 }
 
 }  // namespace

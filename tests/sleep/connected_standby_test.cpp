@@ -80,7 +80,7 @@ class ConnectedStandbyTest : public standbytest::StandbyMachineTest {
   // Runs the scenario; the exit code when it ended the process, else -1.
   int64_t Run() {
     try {
-      RunConnectedStandbyTest(config_, os::TickCount());
+      RunConnectedStandbyTest(config_, os::TickCount64());
     } catch (const sim::ProcessExit& exit) {
       return exit.code;
     }
@@ -263,18 +263,26 @@ TEST_F(ConnectedStandbyTest, TheTimeBudgetIsTestedAfterEveryCycleButTheLast) {
     int32_t minutes;
     const char* ending;
     uint64_t standbys;
+    int32_t sleepTime = 60;
+    int32_t nonSleepTime = 90;
   } kCases[] = {
       {"the budget is spent after the first standby", 5, 1,
        "Time Up !! Connected standby test complete.\n", 1},
       {"the last cycle always completes", 1, 0, "Connected standby test complete.\n", 1},
       {"the budget lasts two standbys and one awake wait", 5, 3,
        "Time Up !! Connected standby test complete.\n", 2},
+      // Day-long standbys: a 50-day budget ends the run past the 49.7 days a
+      // 32-bit tick count lasts.
+      {"-t 72000 ends a 70-day run after 50 days", 70, 72000,
+       "Time Up !! Connected standby test complete.\n", 50, 86400, 0},
   };
   for (const auto& testCase : kCases) {
     SCOPED_TRACE(testCase.description);
     SetUp();
     config_.Cycle = testCase.cycles;
     config_.TotalMinutes = testCase.minutes;
+    config_.SleepTime = testCase.sleepTime;
+    config_.NonSleepTime = testCase.nonSleepTime;
     EXPECT_EQ(Run(), -1);
     std::string story = Story(sim::ConsoleTranscript());
     EXPECT_EQ(story.substr(story.rfind("Exiting Connected standby\n") + 26), testCase.ending);

@@ -186,14 +186,18 @@ TEST(JudgeDeviceCheckTest, TheDeviceFailCountRunsOnItsOwn) {
 TEST(TimeBudgetTest, WholeSecondsSinceTheStartAgainstTheMinutes) {
   const struct {
     const char* description;
-    uint32_t start;
-    uint32_t now;
+    uint64_t start;
+    uint64_t now;
     int32_t minutes;
     bool spent;
   } kCases[] = {
+      // -t 72000 on a 40,000-cycle run: 50 days, past a 32-bit tick count.
+      {"fifty days are not over a budget of fifty days", 0, 72000ull * 60000, 72000, false},
+      {"fifty days and a second are", 0, 72000ull * 60000 + 1000, 72000, true},
+      {"seventy days are far over it", 1000, 70ull * 86400000 + 1000, 72000, true},
       {"exactly the budget is not over it", 0, 60999, 1, false},
       {"one second more is", 0, 61000, 1, true},
-      {"the tick count wrapped", 0xFFFFF000u, 0x00010000u, 1, true},
+      {"past where a 32-bit count would wrap", 0xFFFFF000u, 0x100010000ull, 1, true},
       {"the default budget never ends the test", 0, 0xFFFFFFFFu, INT32_MAX, false},
       {"a budget of 0 ends after the first whole second", 0, 999, 0, false},
       {"a budget of 0 ends after the first whole second", 0, 1000, 0, true},

@@ -39,7 +39,7 @@ class HibernateTest : public simtest::SimMachineTest {
   }
   void TearDown() override { CloseLog(); }
 
-  void Run() { RunHibernateTest(config_, os::TickCount()); }
+  void Run() { RunHibernateTest(config_, os::TickCount64()); }
 
   TestConfig config_;
 };

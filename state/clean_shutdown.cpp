@@ -1,0 +1,59 @@
+#include "state/clean_shutdown.h"
+
+#include "os/little_endian.h"
+#include "os/registry.h"
+#include "state/state_key.h"
+#include "state/test_state.h"
+
+namespace {
+
+constexpr const wchar_t* kRequestValue = L"RestartRequested";
+constexpr const wchar_t* kWindowsKey = L"SYSTEM\\CurrentControlSet\\Control\\Windows";
+constexpr const wchar_t* kShutdownTimeValue = L"ShutdownTime";
+
+// An 8-byte binary value as a FILETIME.
+bool ReadFileTime(const wchar_t* path, const wchar_t* name, uint64_t* time) {
+  os::RegKey key;
+  if (os::RegOpenKey(os::RegRoot::LocalMachine, path, StateKeyAccess(), &key) !=
+      os::kErrorSuccess) {
+    return false;
+  }
+  uint8_t bytes[8] = {};
+  uint32_t size = 0;
+  if (os::RegQueryValue(key, name, nullptr, nullptr, &size) != os::kErrorSuccess || size != 8) {
+    return false;
+  }
+  uint32_t type = 0;
+  if (os::RegQueryValue(key, name, &type, bytes, &size) != os::kErrorSuccess ||
+      type != os::kRegBinary) {
+    return false;
+  }
+  *time = static_cast<uint64_t>(GetLittleEndian32(bytes + 4)) << 32 | GetLittleEndian32(bytes);
+  return true;
+}
+
+}  // namespace
+
+void SaveRestartRequest(uint64_t systemTime) {
+  uint8_t bytes[8];
+  PutLittleEndian32(bytes, static_cast<uint32_t>(systemTime));
+  PutLittleEndian32(bytes + 4, static_cast<uint32_t>(systemTime >> 32));
+  OpenOrCreateKey(os::RegRoot::LocalMachine, kStateKeyPath);
+  SetKeyValue(os::RegRoot::LocalMachine, kStateKeyPath, kRequestValue, os::kRegBinary, bytes, 8);
+}
+
+std::optional<uint64_t> LoadRestartRequest() {
+  uint64_t requested = 0;
+  if (!ReadFileTime(kStateKeyPath, kRequestValue, &requested)) return std::nullopt;
+  return requested;
+}
+
+LastShutdown JudgeLastShutdown() {
+  uint64_t requested = 0;
+  uint64_t shutdown = 0;
+  if (!ReadFileTime(kStateKeyPath, kRequestValue, &requested) ||
+      !ReadFileTime(kWindowsKey, kShutdownTimeValue, &shutdown)) {
+    return LastShutdown::Unknown;
+  }
+  return shutdown >= requested ? LastShutdown::Clean : LastShutdown::PowerLost;
+}
