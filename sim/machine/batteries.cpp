@@ -1,6 +1,7 @@
 // The battery table, whose capacities move with the virtual clock.
 #include "sim/machine/batteries.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -104,6 +105,23 @@ uint32_t RemainingAt(const SimBattery& battery, uint64_t nowMs) {
 }
 
 }  // namespace
+
+void DrainShallowStandby(uint64_t durationMs) {
+  std::vector<SimBattery> batteries = LoadBatteries();
+  if (batteries.empty()) return;
+  const int64_t factor = std::strtoll(GetSetting("shallow_standby_drain_factor", "4").c_str(),
+                                      nullptr, 10);
+  const uint64_t now = NowMs();
+  for (SimBattery& battery : batteries) {
+    int64_t extra = static_cast<int64_t>(battery.rateMw) * (factor - 1) *
+                    static_cast<int64_t>(durationMs) / static_cast<int64_t>(kMsPerHour);
+    int64_t remaining = static_cast<int64_t>(RemainingAt(battery, now)) - extra;
+    battery.remainingCapacity =
+        static_cast<uint32_t>(std::clamp<int64_t>(remaining, 0, battery.fullCapacity));
+    battery.sinceMs = now;
+  }
+  WriteHostFileAtomically(BatteriesPath(), FormatBatteries(batteries));
+}
 
 void SetBatteries(const std::vector<SimBattery>& batteries) {
   std::vector<SimBattery> stamped = batteries;

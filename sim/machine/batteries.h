@@ -48,4 +48,10 @@ std::wstring BatteryPath(size_t index);
 constexpr const char* kBatterySetErrorSetting = "battery_set_error";
 bool BatterySetFails();
 
+// A standby that stayed shallow: the batteries drained this much longer at
+// their rate over the duration, as a machine that does not go deep drains
+// faster ("shallow_standby_drain_factor", 4 unless set: four times the rate
+// in all).
+void DrainShallowStandby(uint64_t durationMs);
+
 }  // namespace sim

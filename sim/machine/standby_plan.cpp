@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/machine/batteries.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
@@ -138,8 +139,10 @@ bool PerformStandby(uint64_t requestedMs) {
 
   S0ixCounters counters = ReadS0ixCounters();
   if (outcome == Outcome::NotReached) {
-    // Something kept the platform from going deeper than S0i1.
+    // Something kept the platform from going deeper than S0i1, and the
+    // battery pays for it.
     AddCounts(&counters, durationMs, {1, 9, 0, 0, 90});
+    DrainShallowStandby(durationMs);
   } else {
     AddCounts(&counters, durationMs, {1, 4, 5, 85, 5});
   }

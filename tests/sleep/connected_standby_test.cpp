@@ -11,6 +11,7 @@
 #include "devices/list_files.h"
 #include "os/clock.h"
 #include "os/files.h"
+#include "sim/machine/batteries.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/console.h"
 #include "sim/machine/device_table.h"
@@ -427,6 +428,11 @@ TEST_F(ConnectedStandbyTest, EachCycleLeavesItsRowInTheResultsFile) {
   OpenLogForStart(2);
   sim::SetDevices({keyboard, camera});
   ASSERT_TRUE(EnsureReferenceList());
+  sim::SimBattery battery;
+  battery.fullCapacity = 30000;
+  battery.remainingCapacity = 20000;
+  battery.rateMw = 500;
+  sim::SetBatteries({battery});
   sim::SetStandbyPlan("reached\nnot-reached\n");
   config_.Cycle = 2;
   config_.AllowedFailCount = 3;
@@ -461,7 +467,14 @@ TEST_F(ConnectedStandbyTest, EachCycleLeavesItsRowInTheResultsFile) {
     EXPECT_EQ(row[column("standby_source")], "counters");
     EXPECT_EQ(row[column("s0i3_pct")], kExpected[i].s0i3);
     EXPECT_EQ(row[column("device_check")], "ok");
+    EXPECT_EQ(row[column("battery_full_mwh")], "30000");
   }
+  // The battery reports whole mWh: 500 mW over 62 s reads as 8 mWh gone.
+  const int deepDrain = std::stoi(rows[1][column("drain_mw")]);
+  const int shallowDrain = std::stoi(rows[2][column("drain_mw")]);
+  EXPECT_GT(deepDrain, 450);
+  EXPECT_LE(deepDrain, 500);
+  EXPECT_GT(shallowDrain, 3 * deepDrain) << "a shallow standby drains four times as fast";
 }
 
 TEST_F(ConnectedStandbyTest, ALostDeviceFailsItsCycleInTheResultsFile) {
