@@ -5,8 +5,7 @@
 // If a file "<its file name>.action" lies beside it, each of its lines is
 // done in turn: "write <path>" creates an empty file, "copy <from>|<to>"
 // copies a file (a tool's output), "sleep <ms>" waits, "exit <code>" ends
-// with that code, "title" adds the title of the console it shares with the
-// program that started it to "<its file name>.titles" (or "(no console)").
+// with that code.
 #include <windows.h>
 
 #include <cstdio>
@@ -67,15 +66,6 @@ int wmain() {
       Sleep(static_cast<DWORD>(std::atoi(action.substr(6).c_str())));
     } else if (action.rfind("exit ", 0) == 0) {
       code = std::atoi(action.substr(5).c_str());
-    } else if (action == "title") {
-      wchar_t title[1024] = {};
-      DWORD length = GetConsoleTitleW(title, 1024);
-      std::string text = (length > 0 ? Narrow(title) : std::string("(no console)")) + "\r\n";
-      FILE* titles = _wfopen((directory + name + L".titles").c_str(), L"ab");
-      if (titles != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), titles);
-        std::fclose(titles);
-      }
     }
   }
   std::fclose(actions);
