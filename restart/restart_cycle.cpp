@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 
-#include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/local_time.h"
 #include "core/log.h"
@@ -12,9 +11,7 @@
 #include "core/run_progress.h"
 #include "core/test_abort.h"
 #include "core/wait.h"
-#include "devices/device_check_outcome.h"
-#include "devices/list_comparison.h"
-#include "devices/list_files.h"
+#include "devices/cycle_device_check.h"
 #include "os/clock.h"
 #include "os/process.h"
 #include "state/clean_shutdown.h"
@@ -83,13 +80,7 @@ void RegisterLogonStart() {
 }  // namespace
 
 void CheckDevicesAfterRestart(const TestConfig& config, CycleResult* result) {
-  LogLine("Checking device lists.\n");
-  WaitSeconds(config.DelayTime);
-  if (config.RescanEnabled == 1) RescanForHardwareChanges();
-  WriteCheckedDeviceList();
-  bool passed = CheckDeviceList();
-  TakeDeviceCheck(passed, result);
-  AppendCycleResult(*result);
+  bool passed = CheckDevicesForCycle(config, result);
   if (passed) return;
   if (config.CheckDeviceFailContinue == 1) {
     LogRed("Checking device lists failed. Continue test....\n");

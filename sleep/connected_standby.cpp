@@ -5,16 +5,13 @@
 
 #include "core/app_state.h"
 #include "core/dated_line.h"
-#include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/results_file.h"
 #include "core/run_progress.h"
 #include "core/wait.h"
-#include "devices/device_check_outcome.h"
-#include "devices/list_comparison.h"
-#include "devices/list_files.h"
+#include "devices/cycle_device_check.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "os/shell.h"
@@ -173,13 +170,7 @@ void EnterStandby(const TestConfig& config, const std::wstring& pwrtestParameter
 // False when the scenario ends here. The cycle's row is written once the
 // check has given its verdict, before its steps may end the test.
 bool CheckDevices(const TestConfig& config, int32_t* deviceFailCount, CycleResult* result) {
-  LogLine("Checking device lists.\n");
-  WaitSeconds(config.DelayTime);
-  if (config.RescanEnabled == 1) RescanForHardwareChanges();
-  WriteCheckedDeviceList();
-  bool passed = CheckDeviceList();
-  TakeDeviceCheck(passed, result);
-  AppendCycleResult(*result);
+  bool passed = CheckDevicesForCycle(config, result);
   Judgement judgement = JudgeDeviceCheck(config, passed, *deviceFailCount);
   CycleContext context{config, 0, 0, *deviceFailCount};
   *deviceFailCount = judgement.failCount;

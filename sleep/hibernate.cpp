@@ -4,14 +4,11 @@
 #include <optional>
 
 #include "core/dated_line.h"
-#include "core/device_rescan.h"
 #include "core/external_tools.h"
 #include "core/log.h"
 #include "core/results_file.h"
 #include "core/wait.h"
-#include "devices/device_check_outcome.h"
-#include "devices/list_comparison.h"
-#include "devices/list_files.h"
+#include "devices/cycle_device_check.h"
 #include "os/clock.h"
 #include "os/last_error.h"
 #include "os/wake_timer.h"
@@ -27,13 +24,7 @@ constexpr uint8_t kHibernate = 0;
 
 // False when the scenario ends here.
 bool CheckDevicesAfterResume(const TestConfig& config, CycleResult* result) {
-  LogLine("Checking device lists.\n");
-  WaitSeconds(config.DelayTime);
-  if (config.RescanEnabled == 1) RescanForHardwareChanges();
-  WriteCheckedDeviceList();
-  bool passed = CheckDeviceList();
-  TakeDeviceCheck(passed, result);
-  AppendCycleResult(*result);
+  bool passed = CheckDevicesForCycle(config, result);
   if (passed) return true;
   LogRed("Checking device lists failed.\n");
   if (config.CheckDeviceFailContinue != 1) return false;
