@@ -118,6 +118,19 @@ bool WorseThan(const RunSummary& a, const RunSummary& b) {
 
 }  // namespace
 
+std::vector<FailureStretch> FailureStretches(const std::vector<FailedCycle>& failed) {
+  std::vector<FailureStretch> stretches;
+  for (const FailedCycle& cycle : failed) {
+    if (!stretches.empty() && stretches.back().lastCycle + 1 == cycle.cycle &&
+        stretches.back().first.reason == cycle.reason) {
+      stretches.back().lastCycle = cycle.cycle;
+    } else {
+      stretches.push_back({cycle, cycle.cycle});
+    }
+  }
+  return stretches;
+}
+
 Severity RunSummary::Judged() const {
   if (failures > 0) return Severity::kFailed;
   if (lowResidency || highDrain) return Severity::kWarning;

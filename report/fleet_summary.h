@@ -38,6 +38,16 @@ struct FailedCycle {
   std::string traceFile;
 };
 
+// Failed cycles that follow one another with the same reason, read as one:
+// a machine that stops reaching the deepest state fails every cycle after.
+struct FailureStretch {
+  FailedCycle first;
+  int64_t lastCycle = 0;
+  int64_t count() const { return lastCycle - first.cycle + 1; }
+};
+
+std::vector<FailureStretch> FailureStretches(const std::vector<FailedCycle>& failed);
+
 struct ReasonCount {
   std::string reason;
   int64_t count = 0;

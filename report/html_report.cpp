@@ -10,6 +10,15 @@
 namespace vireo::report {
 namespace {
 
+// "1 run", "40 runs".
+template <typename Number>
+std::string Counted(Number count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Failed-cycle lists up to this many rows are shown open.
+constexpr size_t kOpenListRows = 20;
+
 std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -105,8 +114,8 @@ class Page {
       warnedRuns += run.Judged() == Severity::kWarning;
     }
     out_ += "<header>\n<h1>Vireo soak test report</h1>\n<p class=\"meta\">";
-    Text(std::to_string(fleet_.runs.size()) + " runs on " + std::to_string(machines.size()) +
-         " machines, " + std::to_string(cycles) + " cycles. Generated " + context_.generatedAt +
+    Text(Counted(fleet_.runs.size(), "run") + " on " + Counted(machines.size(), "machine") + ", " +
+         Counted(cycles, "cycle") + ". Generated " + context_.generatedAt +
          ".");
     out_ += "</p>\n<p class=\"tally\"><span class=\"badge sev-failed\">" +
             std::to_string(failedRuns) + " failed</span> <span class=\"badge sev-warning\">" +
@@ -202,22 +211,32 @@ class Page {
       out_ += "<p class=\"ok\">No failed cycles.</p>\n";
       return;
     }
-    out_ += "<details open><summary>Failed cycles (" + std::to_string(run.failedCycles.size()) +
-            ")</summary>\n<table class=\"failed\"><thead><tr><th>Cycle</th><th>Entered</th>"
-            "<th>Reason</th><th>Trace file</th></tr></thead><tbody>\n";
-    const size_t listed = std::min(run.failedCycles.size(), context_.failedCyclesListed);
+    const std::vector<FailureStretch> stretches = FailureStretches(run.failedCycles);
+    // A short list is open at once; a long one would push every later run
+    // out of sight, so it waits for a click.
+    const bool open = stretches.size() <= kOpenListRows;
+    out_ += std::string(open ? "<details open>" : "<details>") + "<summary>Failed cycles (" +
+            std::to_string(run.failedCycles.size()) + ")</summary>\n<table class=\"failed\">"
+            "<thead><tr><th>Cycle</th><th>Entered</th><th>Reason</th><th>Trace file</th></tr>"
+            "</thead><tbody>\n";
+    const size_t listed = std::min(stretches.size(), context_.failedCyclesListed);
     for (size_t i = 0; i < listed; ++i) {
-      const FailedCycle& cycle = run.failedCycles[i];
+      const FailureStretch& stretch = stretches[i];
       out_ += "<tr>";
-      NumberCell(std::to_string(cycle.cycle));
-      Cell(FormatLocalTime(cycle.entered), "time");
-      Cell(cycle.reason);
-      Cell(cycle.traceFile, "path");
+      NumberCell(stretch.count() == 1 ? std::to_string(stretch.first.cycle)
+                                      : std::to_string(stretch.first.cycle) + "\u2013" +
+                                            std::to_string(stretch.lastCycle) + " (" +
+                                            std::to_string(stretch.count()) + ")");
+      Cell(FormatLocalTime(stretch.first.entered), "time");
+      Cell(stretch.first.reason);
+      Cell(stretch.first.traceFile, "path");
       out_ += "</tr>\n";
     }
     out_ += "</tbody></table>\n";
-    if (listed < run.failedCycles.size()) {
-      out_ += "<p class=\"note\">" + std::to_string(run.failedCycles.size() - listed) +
+    if (listed < stretches.size()) {
+      int64_t unlisted = 0;
+      for (size_t i = listed; i < stretches.size(); ++i) unlisted += stretches[i].count();
+      out_ += "<p class=\"note\">" + std::to_string(unlisted) +
               " more failed cycles are not listed; the fleet table counts them by reason.</p>\n";
     }
     out_ += "</details>\n";

@@ -22,7 +22,7 @@ struct PageAssets {
 struct PageContext {
   std::string generatedAt;
   Thresholds thresholds;
-  size_t failedCyclesListed = 200;  // per run; the counts cover the rest
+  size_t failedCyclesListed = 200;  // stretches per run; the counts cover the rest
 };
 
 std::string RenderReport(const FleetSummary& fleet, const std::vector<InputProblem>& problems,

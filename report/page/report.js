@@ -74,12 +74,14 @@
     var n = run.m.length;
     var x = cycles(run.c, n);
     var planned = expand(run.p, n), tolerance = expand(run.tol, n);
-    var low = planned.map(function (p, i) { return p - tolerance[i]; });
+    // A standby passes when it lasts longer than planned and at most the
+    // tolerance longer: the band is that window, not planned +/- tolerance.
+    var low = planned;
     var high = planned.map(function (p, i) { return p + tolerance[i]; });
     var charts = box.querySelectorAll('.chart');
     var drawn = 0;
 
-    plot(charts[0], 'Measured length (s), planned \u00b1 tolerance', false, [
+    plot(charts[0], 'Measured length (s), planned to planned + tolerance', false, [
       line('measured', '#1565c0'),
       line('low', 'rgba(25,118,210,0.35)', { width: 1 }),
       line('high', 'rgba(25,118,210,0.35)', { width: 1 }),

@@ -125,3 +125,36 @@ TEST(FleetSummaryTest, OrdersCyclesAndTakesTheMiddleOfEvenCounts) {
 
 }  // namespace
 }  // namespace vireo::report
+
+namespace vireo::report {
+namespace {
+
+TEST(FailureStretchTest, CyclesThatFailInARowForOneReasonAreOneStretch) {
+  auto cycle = [](int64_t number, const char* reason) {
+    return FailedCycle{number, number * 150, reason, ""};
+  };
+  const struct {
+    const char* description;
+    std::vector<FailedCycle> failed;
+    std::vector<std::pair<int64_t, int64_t>> stretches;  // first and last cycle
+  } kCases[] = {
+      {"none", {}, {}},
+      {"apart", {cycle(3, "not reached"), cycle(7, "not reached")}, {{3, 3}, {7, 7}}},
+      {"in a row", {cycle(8, "not reached"), cycle(9, "not reached"), cycle(10, "not reached")},
+       {{8, 10}}},
+      {"in a row, but another reason breaks it",
+       {cycle(4, "not reached"), cycle(5, "device check failed"), cycle(6, "device check failed")},
+       {{4, 4}, {5, 6}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    std::vector<std::pair<int64_t, int64_t>> found;
+    for (const FailureStretch& s : FailureStretches(c.failed)) {
+      found.emplace_back(s.first.cycle, s.lastCycle);
+    }
+    EXPECT_EQ(found, c.stretches);
+  }
+}
+
+}  // namespace
+}  // namespace vireo::report

@@ -101,6 +101,29 @@ TEST(HtmlReportTest, EmbeddedTextCannotCloseItsElement) {
   EXPECT_EQ(Count(page, "</style>"), 2u);
 }
 
+// A machine that stops reaching the deepest state fails every cycle after: a
+// long run of failures is one row, and a long list waits for a click.
+TEST(HtmlReportTest, FailuresInARowAreOneRowAndLongListsStartClosed) {
+  // Every third cycle fails up to 87; from 90 on every cycle does.
+  std::string rows;
+  for (int cycle = 1; cycle <= 120; ++cycle) {
+    const bool failed = cycle % 3 == 0 || cycle >= 90;
+    rows += testing::Row({{"cycle", std::to_string(cycle)},
+                          {"verdict", failed ? "fail" : "pass"},
+                          {"reason", failed ? "not reached" : ""}});
+  }
+  FleetBuilder builder;
+  builder.Add(ParseResults("run.csv", testing::File(rows), false));
+  const std::string page = RenderReport(builder.Finish(), {}, PageAssets{}, {});
+  EXPECT_NE(page.find(">90\u2013120 (31)<"), std::string::npos);
+  // 29 single failures and one stretch: too many rows to show open.
+  EXPECT_NE(page.find("<details><summary>Failed cycles (60)</summary>"), std::string::npos);
+  const size_t table = page.find("<table class=\"failed\">");
+  ASSERT_NE(table, std::string::npos);
+  const std::string list = page.substr(table, page.find("</table>", table) - table);
+  EXPECT_EQ(Count(list, "<tr>"), 1u + 30u) << "the heading and one row per stretch";
+}
+
 // The page's script undoes this packing: see report/page/report.js.
 TEST(RunJsonTest, PacksRepeatsAndSteps) {
   FleetBuilder builder;
