@@ -2,31 +2,10 @@
 
 #include <cstdio>
 
+#include "os/civil_date.h"
+
 namespace vireo::report {
 namespace {
-
-// Howard Hinnant's civil-calendar conversions, valid for the proleptic
-// Gregorian calendar.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
-}
 
 bool ReadDigits(std::string_view text, size_t at, size_t count, unsigned& value) {
   value = 0;
@@ -60,7 +39,7 @@ std::optional<int64_t> ParseLocalTime(std::string_view text) {
       minute > 59 || second > 60) {
     return std::nullopt;
   }
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  return os::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 std::string FormatLocalTime(int64_t seconds) {
@@ -70,12 +49,10 @@ std::string FormatLocalTime(int64_t seconds) {
     rest += 86400;
     --days;
   }
-  int64_t year;
-  unsigned month, day;
-  CivilFromDays(days, year, month, day);
+  const os::CivilDate date = os::CivilFromDays(days);
   char text[64];
   std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02u:%02u:%02u",
-                static_cast<long long>(year), month, day, static_cast<unsigned>(rest / 3600),
+                static_cast<long long>(date.year), date.month, date.day, static_cast<unsigned>(rest / 3600),
                 static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
   return text;
 }

@@ -37,9 +37,10 @@ ALLOWED = {
     # view, which state/state_key.h keeps free of anything to link.
     "bootcount": {"os", "state/state_key.h"},
     # The programs that link nothing of Vireo share its way of loading
-    # DLLs from the system folder only, a header of its own.
+    # DLLs from the system folder only, and the report its calendar
+    # arithmetic: headers of their own, nothing to link.
     "taskscheduler": {"os", "os/win32/system_dlls.h"},
-    "report": {"os/win32/system_dlls.h"},
+    "report": {"os/win32/system_dlls.h", "os/civil_date.h"},
     "benchmarks": None,  # may use anything
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "os/civil_date.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/restarts.h"
@@ -21,31 +22,9 @@ struct Clock {
 std::mutex clockMutex;
 Clock clock;
 
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int* year, int* month, int* day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *year = static_cast<int>(y + (*month <= 2));
-}
-
 uint64_t MsOf(const os::LocalTime& t) {
-  int64_t days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+  int64_t days = os::DaysFromCivil(t.year, static_cast<unsigned>(t.month),
+                                   static_cast<unsigned>(t.day));
   return static_cast<uint64_t>(days) * 86400000ULL +
          static_cast<uint64_t>(t.hour * 3600 + t.minute * 60 + t.second) * 1000ULL +
          static_cast<uint64_t>(t.milliseconds);
@@ -127,7 +106,10 @@ void Boot() {
 os::LocalTime LocalTimeNow() {
   uint64_t now = NowMs();
   os::LocalTime t{};
-  CivilFromDays(static_cast<int64_t>(now / 86400000ULL), &t.year, &t.month, &t.day);
+  os::CivilDate date = os::CivilFromDays(static_cast<int64_t>(now / 86400000ULL));
+  t.year = static_cast<int>(date.year);
+  t.month = static_cast<int>(date.month);
+  t.day = static_cast<int>(date.day);
   uint64_t msOfDay = now % 86400000ULL;
   t.hour = static_cast<int>(msOfDay / 3600000ULL);
   t.minute = static_cast<int>(msOfDay / 60000ULL % 60);
