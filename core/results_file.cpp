@@ -8,6 +8,7 @@
 #include "os/files.h"
 #include "os/system_info.h"
 #include "os/text.h"
+#include "os/utf8.h"
 
 namespace {
 
@@ -24,44 +25,6 @@ const char* const kColumns[] = {
     "device_details", "battery_full_mwh", "battery_before_mwh", "battery_after_mwh",
     "drain_mw",       "trace_file",
 };
-
-void AppendUtf8(uint32_t code, std::string* out) {
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (code >> 18));
-    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = static_cast<uint32_t>(text[i]);
-    // Windows' wide strings are UTF-16: join a surrogate pair, replace a
-    // lone half.
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() &&
-        static_cast<uint32_t>(text[i + 1]) >= 0xDC00 &&
-        static_cast<uint32_t>(text[i + 1]) <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    } else if (code > 0x10FFFF) {
-      code = 0xFFFD;
-    }
-    AppendUtf8(code, &out);
-  }
-  return out;
-}
 
 std::string Quoted(const std::string& field) {
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
@@ -102,7 +65,7 @@ std::string DeviceDetails(const CycleResult& result) {
   };
   add("lost: ", result.lostDevices);
   add("changed: ", result.changedDevices);
-  std::string utf8 = Utf8(os::AnsiToWide(details));
+  std::string utf8 = os::Utf8FromWide(os::AnsiToWide(details));
   if (utf8.size() <= kDeviceDetailsLimit) return utf8;
   // Cut at a character's start, and say that more followed.
   size_t cut = kDeviceDetailsLimit;
@@ -173,7 +136,7 @@ std::string ResultsHeader() {
 
 std::string ResultsRow(const std::wstring& machine, const CycleResult& result) {
   std::vector<std::string> fields = {
-      Utf8(machine),
+      os::Utf8FromWide(machine),
       result.scenario,
       std::to_string(result.cycle),
       std::to_string(result.cyclesPlanned),
@@ -198,7 +161,7 @@ std::string ResultsRow(const std::wstring& machine, const CycleResult& result) {
   fields.push_back(Optional(result.batteryBeforeMwh));
   fields.push_back(Optional(result.batteryAfterMwh));
   fields.push_back(Optional(result.drainMw));
-  fields.push_back(Utf8(result.traceFile));
+  fields.push_back(os::Utf8FromWide(result.traceFile));
   std::string row;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i != 0) row += ',';

@@ -1,24 +1,10 @@
 #include "sim/machine/utf8.h"
 
+#include "os/utf8.h"
+
 namespace sim {
 
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) {
-    unsigned long u = static_cast<unsigned long>(c);
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | ((u >> 12) & 0x0F));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::wstring& text) { return os::Utf8FromWide(text); }
 
 std::wstring Widen(const std::string& utf8) {
   std::wstring out;
