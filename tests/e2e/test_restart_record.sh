@@ -18,7 +18,6 @@ place_shutdown_standin
 reg64 delete "$STATE_KEY" /f >/dev/null || true
 
 dead=Vireo_20200101_000000
-crlf() { printf '%s\r\n' "$@"; }
 crlf 'VireoRun 1' 'machine=TAB-01' 'scenarios=reboot' 'cycles_planned=5' \
   'started=2020-01-01T00:00:00' "log=$dead.log" 'pid=4294967290' \
   'scenario=reboot' 'cycle=2' 'phase=restarting' 'phase_since=2020-01-01T00:10:00' \
