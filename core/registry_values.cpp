@@ -31,17 +31,35 @@ std::wstring DecodeRegSz(const std::string& bytes) {
   return text;
 }
 
-bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
-                     std::wstring* text) {
-  uint32_t type = 0;
+namespace {
+
+bool ReadStringOfType(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                      bool expandableToo, std::wstring* text, uint32_t* type) {
   uint32_t size = 0;
-  if (os::RegQueryValue(key, name, &type, nullptr, &size) != os::kErrorSuccess) return false;
-  if (type != os::kRegSz || size > maxChars * 2) return false;
+  if (os::RegQueryValue(key, name, type, nullptr, &size) != os::kErrorSuccess) return false;
+  auto acceptable = [&] {
+    return *type == os::kRegSz || (expandableToo && *type == os::kRegExpandSz);
+  };
+  if (!acceptable() || size > maxChars * 2) return false;
   std::string bytes(size, '\0');
-  if (os::RegQueryValue(key, name, &type, &bytes[0], &size) != os::kErrorSuccess) return false;
+  if (os::RegQueryValue(key, name, type, &bytes[0], &size) != os::kErrorSuccess) return false;
+  if (!acceptable()) return false;
   bytes.resize(size);
   *text = DecodeRegSz(bytes);
   return text->size() < maxChars;
+}
+
+}  // namespace
+
+bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                     std::wstring* text) {
+  uint32_t type = 0;
+  return ReadStringOfType(key, name, maxChars, false, text, &type);
+}
+
+bool ReadStringOrExpandable(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                            std::wstring* text, uint32_t* type) {
+  return ReadStringOfType(key, name, maxChars, true, text, type);
 }
 
 DwordRead ReadDwordValue(const os::RegKey& key, const std::wstring& name, uint32_t* value) {

@@ -16,6 +16,10 @@ std::wstring DecodeRegSz(const std::string& bytes);
 // False when it is missing, of another type, or longer.
 bool ReadStringValue(const os::RegKey& key, const std::wstring& name, size_t maxChars,
                      std::wstring* text);
+// The same for a value that may also be a REG_EXPAND_SZ, its %variables%
+// left as stored; *type says which of the two it is.
+bool ReadStringOrExpandable(const os::RegKey& key, const std::wstring& name, size_t maxChars,
+                            std::wstring* text, uint32_t* type);
 
 enum class DwordRead { Read, Missing, Damaged };
 // Reads a REG_DWORD of exactly four bytes. A value of that name with another

@@ -8,16 +8,17 @@
 
 #include "core/app_state.h"
 #include "core/crash_dump.h"
+#include "core/crash_dump_places.h"
 #include "core/file_head.h"
 #include "core/format.h"
 #include "core/local_time.h"
 #include "core/log.h"
 #include "core/run_record_file.h"
+#include "core/text_case.h"
 #include "os/clock.h"
 #include "os/event_log.h"
 #include "os/files.h"
 #include "os/process.h"
-#include "os/system_info.h"
 #include "os/text.h"
 #include "os/utf8.h"
 #include "state/clean_shutdown.h"
@@ -61,16 +62,37 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
   return true;
 }
 
+void AddOnce(std::vector<std::wstring>* paths, const std::wstring& path) {
+  for (const std::wstring& known : *paths) {
+    if (UpperCaseAscii(known) == UpperCaseAscii(path)) return;
+  }
+  paths->push_back(path);
+}
+
+// Where the settings put the dumps now and where Windows puts them by
+// default: a changed setting only takes effect at the next boot, so the
+// crash may have written to either. Kernel dumps come first: of dumps of
+// the same moment, the one blamed is the first.
+std::vector<std::wstring> DumpPaths() {
+  std::vector<std::wstring> files;
+  std::vector<std::wstring> folders;
+  for (const CrashDumpPlaces& places : {ConfiguredCrashDumpPlaces(), DefaultCrashDumpPlaces()}) {
+    AddOnce(&files, places.dumpFile);
+    AddOnce(&folders, places.minidumpFolder);
+  }
+  for (const std::wstring& folder : folders) {
+    for (const std::wstring& name : os::FilesInFolder(folder)) {
+      if (EndsWith(name, L".dmp")) AddOnce(&files, folder + L"\\" + name);
+    }
+  }
+  return files;
+}
+
 // The header of each dump Windows may have written, never more: a full
 // MEMORY.DMP is as large as the machine's memory.
 std::vector<DumpEvidence> GatherDumps() {
-  std::vector<std::wstring> paths = {os::WindowsDirectory() + L"\\MEMORY.DMP"};
-  const std::wstring minidumps = os::WindowsDirectory() + L"\\Minidump";
-  for (const std::wstring& name : os::FilesInFolder(minidumps)) {
-    if (EndsWith(name, L".dmp")) paths.push_back(minidumps + L"\\" + name);
-  }
   std::vector<DumpEvidence> dumps;
-  for (const std::wstring& path : paths) {
+  for (const std::wstring& path : DumpPaths()) {
     FileHead head = ReadFileHead(path, kDumpHeaderBytes);
     if (!head.found) continue;
     DumpEvidence dump;

@@ -8,11 +8,13 @@
 #include "os/civil_date.h"
 #include "os/little_endian.h"
 #include "sim/machine/clock.h"
+#include "sim/machine/crash_control.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/event_log.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/restarts.h"
 #include "sim/machine/settings.h"
+#include "sim/machine/utf8.h"
 #include "sim/machine/windows_paths.h"
 
 namespace sim {
@@ -27,7 +29,6 @@ constexpr uint64_t kBugcheckRecordAfterBootMs = 40 * 1000;
 
 constexpr wchar_t kKernelPower[] = L"Microsoft-Windows-Kernel-Power";
 constexpr wchar_t kErrorReporting[] = L"Microsoft-Windows-WER-SystemErrorReporting";
-constexpr wchar_t kMemoryDump[] = L"C:\\Windows\\MEMORY.DMP";
 // No report was sent from the machine.
 constexpr wchar_t kNoReportId[] = L"00000000-0000-0000-0000-000000000000";
 
@@ -46,7 +47,8 @@ void SaveDeath(const Death& death) {
   std::ostringstream text;
   text << death.code << ' ' << death.parameters[0] << ' ' << death.parameters[1] << ' '
        << death.parameters[2] << ' ' << death.parameters[3] << ' ' << death.powerButton << ' '
-       << static_cast<int>(death.during) << '\n';
+       << static_cast<int>(death.during) << '\n'
+       << Utf8(death.dumpPath) << '\n';
   WriteHostFileAtomically(DeathPath(), text.str());
 }
 
@@ -59,6 +61,10 @@ Death LoadDeath() {
   in >> death.code >> death.parameters[0] >> death.parameters[1] >> death.parameters[2] >>
       death.parameters[3] >> death.powerButton >> during;
   death.during = static_cast<Transition>(during);
+  std::string dumpPath;
+  in.ignore(1);
+  std::getline(in, dumpPath);
+  death.dumpPath = Widen(dumpPath);
   return death;
 }
 
@@ -108,11 +114,11 @@ void WriteDumpFile(const std::wstring& windowsPath, const std::string& content) 
 
 // "061414-12345-01.dmp": the date of the crash and a number, as Windows
 // names its small memory dumps.
-std::wstring MinidumpPath(uint64_t transition) {
+std::wstring MinidumpName(uint64_t transition) {
   os::LocalTime now = LocalTimeNow();
-  wchar_t name[64];
-  std::swprintf(name, 64, L"C:\\Windows\\Minidump\\%02d%02d%02d-%05llu-01.dmp", now.month,
-                now.day, now.year % 100, static_cast<unsigned long long>(transition % 100000));
+  wchar_t name[32];
+  std::swprintf(name, 32, L"%02d%02d%02d-%05llu-01.dmp", now.month, now.day, now.year % 100,
+                static_cast<unsigned long long>(transition % 100000));
   return name;
 }
 
@@ -129,8 +135,16 @@ void PrepareCrash(uint32_t code, Transition during, uint64_t transition) {
   death.parameters[3] = wide ? 0xFFFFE0001C2A7010ull : 0x86A5E010ull;
   death.during = during;
   const std::string header = DumpHeader(death, FileTimeNow());
-  WriteDumpFile(kMemoryDump, header);
-  WriteDumpFile(MinidumpPath(transition), header);
+  const CrashDumpTargets targets = ReadCrashDumpTargets();
+  // The bugcheck record names the dump: the kernel dump when there is one.
+  if (!targets.minidumpFolder.empty()) {
+    death.dumpPath = targets.minidumpFolder + L"\\" + MinidumpName(transition);
+    WriteDumpFile(death.dumpPath, header);
+  }
+  if (!targets.dumpFile.empty()) {
+    death.dumpPath = targets.dumpFile;
+    WriteDumpFile(death.dumpPath, header);
+  }
   SaveDeath(death);
 }
 
@@ -213,7 +227,7 @@ void RecordUncleanStart(bool crashed, bool hung) {
   if (crashed) {
     WriteSystemEventAt(FileTimeNow() + kBugcheckRecordAfterBootMs * 10000, kErrorReporting, 1001,
                        {{L"param1", os::EventValue::Of(BugcheckText(death))},
-                        {L"param2", os::EventValue::Of(std::wstring(kMemoryDump))},
+                        {L"param2", os::EventValue::Of(death.dumpPath)},
                         {L"param3", os::EventValue::Of(std::wstring(kNoReportId))}});
   }
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "contract/seam_test.h"
+#include "os/environment.h"
 #include "os/errors.h"
 #include "os/registry.h"
+#include "os/system_info.h"
 #include "state/state_key.h"
 
 namespace contract {
@@ -209,6 +211,40 @@ TEST_F(RegistryContract, SettingAValueAgainReplacesTypeAndBytes) {
     EXPECT_EQ(os::kErrorSuccess, stored.result);
     EXPECT_EQ(test.secondType, stored.type);
     EXPECT_EQ(test.second, stored.data);
+  }
+}
+
+// A path setting such as CrashControl's DumpFile: the registry hands back
+// the REG_EXPAND_SZ as stored, and the caller expands it.
+TEST_F(RegistryContract, AnExpandableStringComesBackUnexpandedForTheEnvironmentToExpand) {
+  const std::wstring stored = L"%SystemRoot%\\MEMORY.DMP";
+  os::RegKey key;
+  ASSERT_EQ(os::kErrorSuccess,
+            os::RegCreateKey(os::RegRoot::LocalMachine, RegistryTestKey(), NativeAccess(), &key));
+  ASSERT_EQ(os::kErrorSuccess, SetValue(key, L"DumpFile", os::kRegExpandSz, StringValue(stored)));
+  StoredValue read = ReadValue(key, L"DumpFile");
+  EXPECT_EQ(os::kErrorSuccess, read.result);
+  EXPECT_EQ(os::kRegExpandSz, read.type);
+  EXPECT_EQ(StringValue(stored), read.data);
+
+  const std::wstring windows = os::WindowsDirectory();
+  const struct {
+    const char* description;
+    const wchar_t* text;
+    std::wstring expanded;
+  } kCases[] = {
+      {"the Windows folder", L"%SystemRoot%\\MEMORY.DMP", windows + L"\\MEMORY.DMP"},
+      {"a name in any letter case", L"%SYSTEMROOT%\\Minidump", windows + L"\\Minidump"},
+      {"its drive", L"%SystemDrive%\\Dumps", windows.substr(0, 2) + L"\\Dumps"},
+      {"a name the environment lacks stays", L"%VireoNoSuchVariable%\\MEMORY.DMP",
+       L"%VireoNoSuchVariable%\\MEMORY.DMP"},
+      {"no reference", L"D:\\Dumps\\MEMORY.DMP", L"D:\\Dumps\\MEMORY.DMP"},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.description);
+    std::wstring expanded;
+    ASSERT_TRUE(os::ExpandEnvironmentVariables(test.text, &expanded));
+    EXPECT_EQ(test.expanded, expanded);
   }
 }
 

@@ -102,3 +102,23 @@ the_log() {
   [ ${#logs[@]} -eq 1 ] && [ -f "${logs[0]}" ] || fail "expected one log file, found: ${logs[*]}"
   printf '%s' "${logs[0]}"
 }
+
+# crlf LINE...: the lines as Vireo's own files end them.
+crlf() {
+  printf '%s\r\n' "$@"
+}
+
+# plant_kernel_dump FILE: the header of a 64-bit kernel dump Windows wrote
+# now, bugcheck 0x9F with the parameters of a power-state failure.
+plant_kernel_dump() {
+  mkdir -p "$(dirname "$1")"
+  python3 - "$1" <<'PY'
+import struct, sys, time
+header = bytearray(b"PAGE" * 0x400)
+header[0:8] = b"PAGEDU64"
+header[0x38:0x3C] = struct.pack("<I", 0x9F)
+header[0x40:0x60] = struct.pack("<4Q", 0x3, 0xFFFFE0001C2A5060, 0xFFFFF8000403D518, 0xFFFFE0001C2A7010)
+header[0xFA8:0xFB0] = struct.pack("<Q", int((time.time() + 11644473600) * 10**7))
+open(sys.argv[1], "wb").write(bytes(header) + bytes(0x10000))
+PY
+}

@@ -14,7 +14,6 @@ reg64 delete "$STATE_KEY" /f >/dev/null || true
 DUMP="$WINEPREFIX/drive_c/windows/MEMORY.DMP"
 trap 'rm -f "$DUMP"' EXIT
 
-crlf() { printf '%s\r\n' "$@"; }
 crlf 'VireoRun 1' 'machine=TAB-01' 'scenarios=cs' 'cycles_planned=10' \
   'started=2020-01-01T00:00:00' 'log=Vireo_20200101_000000.log' 'pid=4294967290' \
   'scenario=cs' 'cycle=4' 'phase=in standby' 'phase_since=2020-01-01T00:10:00' \
@@ -26,16 +25,7 @@ crlf 'VireoRun 1' 'machine=TAB-01' 'pid=4294967290' 'scenario=s4' 'cycle=2' \
   'phase_since=2020-01-03T00:00:00' 'end=completed' >"$PROG_UNIX/Vireo_20200103_000000.run"
 ended_before=$(cat "$PROG_UNIX/Vireo_20200103_000000.run")
 
-# A 64-bit kernel dump's header, bugcheck 0x9F, crashed now.
-python3 - "$DUMP" <<'PY'
-import struct, sys, time
-header = bytearray(b"PAGE" * 0x400)
-header[0:8] = b"PAGEDU64"
-header[0x38:0x3C] = struct.pack("<I", 0x9F)
-header[0x40:0x60] = struct.pack("<4Q", 0x3, 0xFFFFE0001C2A5060, 0xFFFFF8000403D518, 0xFFFFE0001C2A7010)
-header[0xFA8:0xFB0] = struct.pack("<Q", int((time.time() + 11644473600) * 10**7))
-open(sys.argv[1], "wb").write(bytes(header) + bytes(0x10000))
-PY
+plant_kernel_dump "$DUMP"
 # A full dump is as large as the machine's memory: only its header is read.
 truncate -s 20G "$DUMP"
 

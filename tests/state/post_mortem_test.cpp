@@ -8,15 +8,20 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
+#include "core/registry_values.h"
 #include "core/run_record_file.h"
 #include "os/files.h"
 #include "os/process.h"
+#include "os/registry.h"
 #include "sim/machine/clock.h"
 #include "sim/machine/console.h"
 #include "sim/machine/event_log.h"
 #include "sim/machine/host_files.h"
+#include "sim/machine/machine_deaths.h"
+#include "sim/machine/settings.h"
 #include "sim/machine/shutdown_time.h"
 #include "sim/machine/windows_paths.h"
 #include "sim/support/sim_machine.h"
@@ -208,6 +213,107 @@ TEST_F(PostMortemTest, RunsThatLiveEndedOrCannotBeReadAreLeftAsTheyAre) {
     } else {
       EXPECT_EQ(sim::ConsoleTranscript(), "");
     }
+  }
+}
+
+struct CrashSetting {
+  const wchar_t* name;
+  uint32_t type;
+  std::string bytes;
+};
+
+CrashSetting ExpandSz(const wchar_t* name, const std::wstring& text) {
+  return {name, os::kRegExpandSz, EncodeRegSz(text)};
+}
+
+void SetCrashControl(const std::vector<CrashSetting>& settings) {
+  os::RegKey key;
+  ASSERT_EQ(os::RegCreateKey(os::RegRoot::LocalMachine,
+                             L"SYSTEM\\CurrentControlSet\\Control\\CrashControl",
+                             os::kKeyAllAccess | os::kKeyWow64_64Key, &key),
+            0u);
+  for (const CrashSetting& setting : settings) {
+    ASSERT_EQ(os::RegSetValue(key, setting.name, setting.type, setting.bytes.data(),
+                              static_cast<uint32_t>(setting.bytes.size())),
+              0u);
+  }
+}
+
+// The machine bugchecks, 0x9F, in the power transition it begins now and
+// writes its dumps as its settings say.
+void CrashTheMachine() {
+  sim::ArmMachineDeaths("1:9F", 0);
+  ASSERT_EQ(sim::CountPowerTransition(sim::Transition::Standby), sim::DeathDue::Crash);
+}
+
+TEST_F(PostMortemTest, FindsTheDumpWhereTheCrashControlSettingsPutIt) {
+  const std::wstring tooLong = L"C:\\" + std::wstring(300, L'd') + L"\\MEMORY.DMP";
+  const struct {
+    const char* description;
+    const char* arch;
+    std::vector<CrashSetting> settings;
+    bool crashBeforeTheCycle;
+    const wchar_t* blamed;  // as this process reaches it; nullptr: no bugcheck
+  } kCases[] = {
+      {"the defaults", "x64", {}, false, L"C:\\Windows\\MEMORY.DMP"},
+      {"both kinds on another drive", "x64",
+       {ExpandSz(L"DumpFile", L"D:\\Dumps\\KERNEL.DMP"),
+        ExpandSz(L"MinidumpDir", L"D:\\Dumps\\Small")},
+       false, L"D:\\Dumps\\KERNEL.DMP"},
+      {"small dumps alone, in a folder named by a variable", "x64",
+       {{L"CrashDumpEnabled", os::kRegDword, EncodeDword(3)},
+        ExpandSz(L"MinidumpDir", L"%systemdrive%\\Dumps")},
+       false, L"C:\\Dumps\\063014-00001-01.dmp"},
+      {"a plain string is a path as it stands", "x64",
+       {{L"DumpFile", os::kRegSz, EncodeRegSz(L"D:\\Dumps\\KERNEL.DMP")},
+        {L"MinidumpDir", os::kRegSz, EncodeRegSz(L"D:\\Dumps")}},
+       false, L"D:\\Dumps\\KERNEL.DMP"},
+      // Windows writes into its own System32, which this 32-bit process
+      // reaches as Sysnative on 64-bit Windows only.
+      {"in System32 of 64-bit Windows", "x64",
+       {ExpandSz(L"DumpFile", L"%SystemRoot%\\System32\\Dumps\\MEMORY.DMP"),
+        ExpandSz(L"MinidumpDir", L"%SystemRoot%\\System32\\Dumps")},
+       false, L"C:\\Windows\\Sysnative\\Dumps\\MEMORY.DMP"},
+      {"in System32 of 32-bit Windows", "x86",
+       {ExpandSz(L"DumpFile", L"%SystemRoot%\\System32\\Dumps\\MEMORY.DMP"),
+        ExpandSz(L"MinidumpDir", L"%SystemRoot%\\System32\\Dumps")},
+       false, L"C:\\Windows\\System32\\Dumps\\MEMORY.DMP"},
+      // A setting that names no place leaves the dump at its default.
+      {"a number", "x64", {{L"DumpFile", os::kRegDword, EncodeDword(7)}}, false,
+       L"C:\\Windows\\MEMORY.DMP"},
+      {"longer than a path", "x64", {ExpandSz(L"DumpFile", tooLong)}, false,
+       L"C:\\Windows\\MEMORY.DMP"},
+      {"a variable Windows lacks", "x64",
+       {ExpandSz(L"DumpFile", L"%NoSuchFolder%\\MEMORY.DMP")}, false,
+       L"C:\\Windows\\MEMORY.DMP"},
+      {"empty", "x64", {ExpandSz(L"DumpFile", L""), ExpandSz(L"MinidumpDir", L"")}, false,
+       L"C:\\Windows\\MEMORY.DMP"},
+      {"a dump elsewhere older than the cycle", "x64",
+       {ExpandSz(L"DumpFile", L"D:\\Dumps\\KERNEL.DMP"),
+        ExpandSz(L"MinidumpDir", L"D:\\Dumps")},
+       true, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    simtest::StartFreshMachine();
+    SetUp();
+    sim::SetSetting("arch", c.arch);
+    SetCrashControl(c.settings);
+    if (c.crashBeforeTheCycle) CrashTheMachine();
+    sim::SetLocalTime({2014, 6, 30, 3, 10, 0, 0});
+    const uint64_t cycleStart = sim::FileTimeNow();
+    if (!c.crashBeforeTheCycle) CrashTheMachine();
+
+    DeathVerdict verdict = JudgeDeathSince(cycleStart);
+
+    if (c.blamed == nullptr) {
+      EXPECT_EQ(verdict.cause, DeathCause::Unknown);
+      EXPECT_EQ(verdict.dumpPath, L"");
+      continue;
+    }
+    EXPECT_EQ(verdict.cause, DeathCause::Bugcheck);
+    EXPECT_EQ(verdict.bugcheckCode, 0x9Fu);
+    EXPECT_EQ(verdict.dumpPath, c.blamed);
   }
 }
 
