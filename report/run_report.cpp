@@ -1,6 +1,8 @@
 #include "report/run_report.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -107,8 +109,24 @@ void AddRecordsWithoutResults(const Candidates& candidates, FleetBuilder& fleet,
   }
 }
 
+// The moment the report is made. SOURCE_DATE_EPOCH (seconds since 1970, the
+// reproducible-builds convention) pins it, so a page made again from the
+// same files reads the same: which runs are still running and which have
+// gone quiet depends on it.
+std::time_t ReportTime() {
+  if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(pinned, &end, 10);
+    if (end != pinned && *end == '\0' && errno == 0 && seconds >= 0) {
+      return static_cast<std::time_t>(seconds);
+    }
+  }
+  return std::time(nullptr);
+}
+
 int64_t NowLocalSeconds() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = ReportTime();
   std::tm local{};
   if (const std::tm* converted = std::localtime(&now)) local = *converted;
   char text[32];
@@ -117,7 +135,7 @@ int64_t NowLocalSeconds() {
 }
 
 std::string Now() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = ReportTime();
   std::tm local{};
   if (const std::tm* converted = std::localtime(&now)) local = *converted;
   char text[32];

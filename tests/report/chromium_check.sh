@@ -12,6 +12,9 @@ browser=$(command -v chromium || command -v chromium-browser || command -v googl
   echo "SKIPPED: chromium is not installed; scripts/setup-report.sh installs it"
   exit 77
 }
+# Whether a run is still running or has gone quiet depends on when the page
+# is made: make it as of 10:40 on the fixtures' day, in their time zone.
+export SOURCE_DATE_EPOCH=1797158400 TZ=UTC
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 failures=0
