@@ -82,6 +82,13 @@ reg32() {
   wine reg "$@" /reg:32 2>/dev/null | tr -d '\r'
 }
 
+state_dword() {  # VALUE: a value of the state key in the native view, in decimal
+  local hex
+  hex=$(reg64 query "$STATE_KEY" /v "$1" | sed -n "s/.*$1 *REG_DWORD *0x//p")
+  [ -n "$hex" ] || fail "no $1 in the native view"
+  echo $((16#$hex))
+}
+
 reg_key_exists() {  # KEY [64|32]
   wine reg query "$1" "/reg:${2:-64}" >/dev/null 2>&1
 }
