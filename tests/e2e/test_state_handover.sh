@@ -8,15 +8,7 @@
 # next boot, whatever caused it, matches the S5 test's.
 . "$(dirname "$0")/lib.sh"
 
-cp "$VIREO_BIN/VireoCheck.exe" "$PROG_UNIX/"
-place_standin TaskScheduler.exe
-cleanup() {
-  restore_shutdown_exe
-  reg64 delete "$STATE_KEY" /f >/dev/null || true
-}
-trap cleanup EXIT
-place_shutdown_standin
-reg64 delete "$STATE_KEY" /f >/dev/null || true
+play_restarts
 
 boot_and_logon() {
   run_program "$PROG_WIN\\VireoCheck.exe"
