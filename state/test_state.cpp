@@ -156,8 +156,9 @@ void HandOverToS5Test(uint64_t now) {
       os::kErrorSuccess) {
     return;
   }
-  // The registry may write any of these out before the flush, and a power
-  // loss keeps whatever it wrote. Until "RebootCount" is reset, the boot the
+  // The registry's lazy flusher may write any of these out before the flush
+  // (https://learn.microsoft.com/windows/win32/api/winreg/nf-winreg-regflushkey),
+  // and a power loss keeps whatever it wrote. Until "RebootCount" is reset, the boot the
   // power loss causes takes the reboot test's count one past its last
   // restart, which no count saved here matches: the next start ends on the
   // counts, as after any unplanned boot. Once it is reset, that boot is the
