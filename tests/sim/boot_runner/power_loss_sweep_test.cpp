@@ -38,7 +38,7 @@ struct Scenario {
   const char* complete;  // the log line of a completed run
   int cycles;            // -c
   const char* countLine;  // a cycle's dated line, its count after it
-  std::vector<std::string> rowScenarios;  // the results rows' scenarios, in run order
+  std::vector<std::string> rowScenarios;  // the scenarios of its results rows
 };
 
 const Scenario kScenarios[] = {
@@ -48,7 +48,8 @@ const Scenario kScenarios[] = {
      {"s5"}},
     {"/cs /skip -c 3", {"/cs", "/skip", "-c", "3"}, "Connected standby test complete.", 3,
      "Count = ", {"cs"}},
-    // The S5 test takes over from the reboot test in the same run.
+    // The S5 test takes over from the reboot test in the same run; the
+    // count of either test's dated line is checked.
     {"/r /s5 -c 2 /skip", {"/r", "/s5", "-c", "2", "/skip"}, "S5 test complete.", 2,
      "\\.\\.\\., Count = ", {"reboot", "s5"}},
 };
