@@ -165,17 +165,15 @@ void RunRestartScenarios(TestConfig config, int32_t testCount) {
     bool complete = testCount >= config.Cycle;
     if (complete) {
       if (config.S5Enabled == 1) {
-        // The S5 test starts its own count; the logon start stays, so that
-        // the machine finds it wherever a power loss stops the hand-over.
-        DeleteTestState();
+        // The S5 test takes the saved state over in one step and keeps the
+        // logon start: a power loss from here on is its first restart,
+        // judged as any restart is, and never a run with nothing to resume.
+        HandOverToS5Test(os::SystemTimeAsFileTime());
+        LogLine("\nReboot test complete.\n");
       } else {
         RemoveSavedTest();
-      }
-      if (config.S5Enabled != 1) {
         LogLine("\nReboot test complete. Press Enter to exit.\n");
         WaitForEnter();
-      } else {
-        LogLine("\nReboot test complete.\n");
       }
     }
     WaitSeconds(3);

@@ -56,6 +56,11 @@ ErrorCode RegQueryValue(const RegKey& key, const std::wstring& name, uint32_t* t
 ErrorCode RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type, const void* data,
                  uint32_t size);
 
+// RegDeleteValueW (named otherwise: windows.h makes RegDeleteValue a macro):
+// ERROR_FILE_NOT_FOUND when the key has no such value. Like a value set, the
+// deletion reaches the disk with the next flush.
+ErrorCode RegRemoveValue(const RegKey& key, const std::wstring& name);
+
 // RegFlushKey: the values set so far reach the disk (the registry otherwise
 // writes them out lazily, a few seconds later, and a power loss in between
 // takes them). It writes out the key's whole hive.

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Cuts the power at every write of a reboot, an S5 and a connected-standby
-# test on the simulated machine and prints the table of how each start's
-# cuts ended (the unit test samples every 7th cut). Usage:
+# Cuts the power at every write of a reboot, an S5, a connected-standby test
+# and a reboot test followed by an S5 test on the simulated machine and
+# prints the table of how each start's cuts ended (the unit test samples
+# every 14th cut). Usage:
 #   scripts/power-loss-sweep.sh [build directory, default build/native]
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -9,6 +9,7 @@
 #include "core/test_abort.h"
 #include "os/console.h"
 #include "os/process.h"
+#include "state/clean_shutdown.h"
 #include "state/state_key.h"
 
 namespace {
@@ -145,6 +146,37 @@ void SaveTestState(const TestConfig& config, int32_t testCount) {
       os::kErrorSuccess) {
     os::RegFlush(key);
   }
+}
+
+void HandOverToS5Test(uint64_t now) {
+  os::RegKey key;
+  // A reboot test that made no restart saved nothing: the S5 test's first
+  // save makes the key, as for an S5 test alone.
+  if (os::RegOpenKey(kLocalMachine, kStateKeyPath, AccessFor(kLocalMachine), &key) !=
+      os::kErrorSuccess) {
+    return;
+  }
+  // The registry's lazy flusher may write any of these out before the flush
+  // (https://learn.microsoft.com/windows/win32/api/winreg/nf-winreg-regflushkey),
+  // and a power loss keeps whatever it wrote. Until "RebootCount" is reset, the boot the
+  // power loss causes takes the reboot test's count one past its last
+  // restart, which no count saved here matches: the next start ends on the
+  // counts, as after any unplanned boot. Once it is reset, that boot is the
+  // S5 test's first restart, judged against a request made now rather than
+  // the reboot test's last one.
+  SaveRestartRequest(now);
+  constexpr int32_t kFirstRestart = 1;
+  SaveDword(L"TestCount", kFirstRestart);
+  os::ErrorCode kind = os::RegRemoveValue(key, L"RebootEnabled");
+  if (kind != os::kErrorSuccess && kind != os::kErrorFileNotFound) {
+    // Still the reboot test's key: a reset count would resume the reboot
+    // test. The S5 test's first save makes a key of its own.
+    key.Close();
+    DeleteTestState();
+    return;
+  }
+  SaveDword(L"RebootCount", kFirstRestart - 1);
+  os::RegFlush(key);
 }
 
 bool LoadTestState(TestConfig* config, int32_t* testCount) {

@@ -10,6 +10,14 @@
 // cannot be written is reported and the others are still written.
 void SaveTestState(const TestConfig& config, int32_t testCount);
 
+// The reboot test of a run that goes on with an S5 test is complete: its
+// saved state becomes the S5 test's, its first restart asked for at now (a
+// system-time FILETIME), with no moment in which a power loss leaves the run
+// without a test to resume. The key holds the S5 test's settings already
+// (the run's whole configuration is saved), so the hand-over writes only the
+// request, the kind and the counts, the boot count last.
+void HandOverToS5Test(uint64_t now);
+
 // True when a complete, sound state was read and the boots counted since the
 // test began match testCount. testCount is set as soon as "TestCount" is
 // read. When the counts differ the test is cleaned up and the process ends

@@ -37,6 +37,16 @@ ErrorCode DeleteKey(const std::string& folder) {
   return result;
 }
 
+// The key's whole hive reaches the disk.
+void WriteOutHive(const RegKey& key) {
+  sim::FlushCachedFolder(sim::KeyFolder(key.impl()->root(), L"", 0));
+}
+
+// The lazy writer, when the machine lets it run after each change.
+void LazyWriterAfterChange(const RegKey& key) {
+  if (sim::GetSetting(sim::kRegistryLazyWriterSetting, "") == "eager") WriteOutHive(key);
+}
+
 }  // namespace
 
 RegKey::RegKey() = default;
@@ -99,12 +109,27 @@ ErrorCode RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type
   sim::CacheBeforeOverwrite(valueFile);
   if (sim::CountWrite()) sim::LosePowerDuringWrite("");
   if (!sim::WriteValueFile(valueFile, type, data, size)) return kErrorAccessDenied;
+  LazyWriterAfterChange(key);
+  return kErrorSuccess;
+}
+
+// The hive keeps the deletion in its cache, as it keeps a value set: a power
+// loss before the flush brings the value back.
+ErrorCode RegRemoveValue(const RegKey& key, const std::wstring& name) {
+  if (!key.IsOpen()) return kErrorInvalidHandle;
+  if (!sim::IsHostDirectory(key.impl()->folder())) return kErrorKeyDeleted;
+  const std::string valueFile = sim::ValueFile(key.impl()->folder(), name);
+  if (!sim::IsHostFile(valueFile)) return kErrorFileNotFound;
+  sim::CacheBeforeOverwrite(valueFile);
+  if (sim::CountWrite()) sim::LosePowerDuringWrite("");
+  sim::RemoveHostFile(valueFile);
+  LazyWriterAfterChange(key);
   return kErrorSuccess;
 }
 
 ErrorCode RegFlush(const RegKey& key) {
   if (!key.IsOpen()) return kErrorInvalidHandle;
-  sim::FlushCachedFolder(sim::KeyFolder(key.impl()->root(), L"", 0));
+  WriteOutHive(key);
   return kErrorSuccess;
 }
 

@@ -85,6 +85,11 @@ ErrorCode RegSetValue(const RegKey& key, const std::wstring& name, uint32_t type
                         size);
 }
 
+ErrorCode RegRemoveValue(const RegKey& key, const std::wstring& name) {
+  if (!key.IsOpen()) return ERROR_INVALID_HANDLE;
+  return RegDeleteValueW(key.impl()->key(), name.c_str());
+}
+
 ErrorCode RegFlush(const RegKey& key) {
   if (!key.IsOpen()) return ERROR_INVALID_HANDLE;
   return RegFlushKey(key.impl()->key());

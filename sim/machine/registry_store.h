@@ -26,6 +26,13 @@ bool WriteValueFile(const std::string& valueFile, uint32_t type, const void* dat
 constexpr const char* kReadOnlyKeysSetting = "read_only_keys";
 bool AclDenies(os::RegRoot root, const std::wstring& path, uint32_t access);
 
+// Setting "registry_lazy_writer" = "eager": the registry's lazy writer runs
+// after every value set or deleted, the worst moment it can choose for a
+// program that changes several values: a power loss keeps every change made
+// before the one it cuts. Otherwise the changes wait in the cache for the
+// flush, or for kLazyWriteMs.
+constexpr const char* kRegistryLazyWriterSetting = "registry_lazy_writer";
+
 // Removes a key without subkeys: 0 or a Win32 error.
 long DeleteKeyFolder(const std::string& keyFolder);
 

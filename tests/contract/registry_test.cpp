@@ -268,6 +268,30 @@ TEST_F(RegistryContract, FlushSucceedsOnAnOpenKeyAndKeepsItsValues) {
   EXPECT_NE(os::kErrorSuccess, os::RegFlush(closed));
 }
 
+// How a saved test changes its kind: one value goes, the others stay.
+TEST_F(RegistryContract, ADeletedValueIsGoneAndTheKeysOtherValuesStay) {
+  for (const Root& root : kRoots) {
+    SCOPED_TRACE(root.description);
+    os::RegKey key;
+    ASSERT_EQ(os::kErrorSuccess,
+              os::RegCreateKey(root.root, RegistryTestKey(), AccessFor(root), &key));
+    ASSERT_EQ(os::kErrorSuccess, SetValue(key, L"RebootEnabled", os::kRegDword, DwordValue(1)));
+    ASSERT_EQ(os::kErrorSuccess, SetValue(key, L"TestCount", os::kRegDword, DwordValue(2)));
+    EXPECT_EQ(os::kErrorSuccess, os::RegRemoveValue(key, L"RebootEnabled"));
+    EXPECT_EQ(os::kErrorSuccess, os::RegFlush(key));
+
+    os::RegKey opened;
+    ASSERT_EQ(os::kErrorSuccess,
+              os::RegOpenKey(root.root, RegistryTestKey(), AccessFor(root), &opened));
+    EXPECT_EQ(os::kErrorFileNotFound, ReadValue(opened, L"RebootEnabled").result);
+    EXPECT_EQ(DwordValue(2), ReadValue(opened, L"TestCount").data);
+    EXPECT_EQ(os::kErrorFileNotFound, os::RegRemoveValue(opened, L"RebootEnabled"))
+        << "nothing left to delete";
+  }
+  os::RegKey closed;
+  EXPECT_EQ(os::kErrorInvalidHandle, os::RegRemoveValue(closed, L"TestCount"));
+}
+
 TEST_F(RegistryContract, DeletedKeyCannotBeOpened) {
   // In the process's own view, where RegDeleteKey works.
   {

@@ -48,6 +48,19 @@ restore_shutdown_exe() {
   rm -f "$SHUTDOWN_CALLS"
 }
 
+# play_restarts: the set-up of a test that plays the machine's part in a
+# restart test (a boot is VireoCheck.exe, a logon start Vireo.exe without
+# arguments): VireoCheck.exe beside Vireo.exe, TaskScheduler.exe and
+# shutdown.exe recording stand-ins, no state key. The exit trap puts the
+# prefix's shutdown.exe back and removes the key.
+play_restarts() {
+  cp "$VIREO_BIN/VireoCheck.exe" "$PROG_UNIX/"
+  place_standin TaskScheduler.exe
+  trap 'restore_shutdown_exe; reg64 delete "$STATE_KEY" /f >/dev/null || true' EXIT
+  place_shutdown_standin
+  reg64 delete "$STATE_KEY" /f >/dev/null || true
+}
+
 # run_vireo ARG...: runs Vireo.exe in the program directory with no standard
 # input and a time limit. Sets OUT (its console text, CR removed) and EXIT
 # (the full exit code, e.g. 0x80000003).
@@ -80,6 +93,13 @@ reg64() {
 
 reg32() {
   wine reg "$@" /reg:32 2>/dev/null | tr -d '\r'
+}
+
+state_dword() {  # VALUE: a value of the state key in the native view, in decimal
+  local hex
+  hex=$(reg64 query "$STATE_KEY" /v "$1" | sed -n "s/.*$1 *REG_DWORD *0x//p")
+  [ -n "$hex" ] || fail "no $1 in the native view"
+  echo $((16#$hex))
 }
 
 reg_key_exists() {  # KEY [64|32]

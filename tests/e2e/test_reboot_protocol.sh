@@ -25,13 +25,6 @@ calls() {  # FILE NAME: the parameters of each recorded start of NAME
   tr -d '\r' <"$1" | sed -n "s/^$2|[^|]*|//p"
 }
 
-dword() {  # VALUE: a value of the state key in the native view, in decimal
-  local hex
-  hex=$(reg64 query "$STATE_KEY" /v "$1" | sed -n "s/.*$1 *REG_DWORD *0x//p")
-  [ -n "$hex" ] || fail "no $1 in the native view"
-  echo $((16#$hex))
-}
-
 # reboot_test ARG...: a two-cycle reboot test from its command line to its end.
 reboot_test() {
   rm -f "$PROG_UNIX"/Vireo_*.log "$PROG_UNIX/standin_calls.txt" "$shutdown_calls"
@@ -41,11 +34,11 @@ reboot_test() {
   while reg_key_exists "$STATE_KEY" 64; do
     [ "$starts" -le 2 ] || fail "the test goes on after $starts starts"
     ! reg_key_exists "$STATE_KEY" 32 || fail "the state is in the 32-bit view"
-    [ "$(dword TestCount)" -eq "$starts" ] ||
-      fail "TestCount $(dword TestCount) after $starts starts"
+    [ "$(state_dword TestCount)" -eq "$starts" ] ||
+      fail "TestCount $(state_dword TestCount) after $starts starts"
     run_program "$PROG_WIN\\VireoCheck.exe"
     expect_exit 0x00000000
-    [ "$(dword RebootCount)" -eq "$starts" ] || fail "the boot was not counted"
+    [ "$(state_dword RebootCount)" -eq "$starts" ] || fail "the boot was not counted"
     run_vireo
     expect_exit 0x00000000
     starts=$((starts + 1))

@@ -7,15 +7,7 @@
 # stand-ins and the test plays the boot (VireoCheck.exe) and the logon start.
 . "$(dirname "$0")/lib.sh"
 
-cp "$VIREO_BIN/VireoCheck.exe" "$PROG_UNIX/"
-place_standin TaskScheduler.exe
-cleanup() {
-  restore_shutdown_exe
-  reg64 delete "$STATE_KEY" /f >/dev/null || true
-}
-trap cleanup EXIT
-place_shutdown_standin
-reg64 delete "$STATE_KEY" /f >/dev/null || true
+play_restarts
 
 dead=Vireo_20200101_000000
 crlf 'VireoRun 1' 'machine=TAB-01' 'scenarios=reboot' 'cycles_planned=5' \

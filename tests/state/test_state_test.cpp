@@ -3,20 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bootcount/boot_counter.h"
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/log_stream.h"
 #include "sim/machine/console.h"
 #include "sim/machine/process_exit.h"
+#include "sim/machine/power_cut.h"
 #include "sim/machine/programs.h"
+#include "sim/machine/registry_store.h"
+#include "sim/machine/restarts.h"
 #include "sim/machine/settings.h"
 #include "sim/machine/windows_paths.h"
+#include "sim/machine/write_cache.h"
 #include "sim/support/sim_machine.h"
 #include "support/config_text.h"
+#include "support/program_runs.h"
 #include "support/state_key_access.h"
 
 namespace {
@@ -390,6 +398,106 @@ TEST_F(TestStateTest, ADamagedValueIsNeverTakenForATest) {
     EXPECT_EQ(console.find("mismacth"), std::string::npos) << console;
     EXPECT_TRUE(statekey::Exists());
   }
+}
+
+// The reboot test of a "/r /s5 -c 2" run after its second restart, on the
+// disk: the run's whole configuration, the boots counted.
+TestConfig SaveCompletedRebootTestOfARunWithS5() {
+  TestConfig run;
+  run.RebootEnabled = 1;
+  run.S5Enabled = 1;
+  run.Cycle = 2;
+  SaveTestState(run, 2);
+  statekey::WriteDword(L"RebootCount", 2);
+  sim::WriteOutCache();
+  return run;
+}
+
+// The machine loses power, boots, and VireoCheck counts the boot.
+void LosePowerAndCountTheBoot() {
+  EXPECT_EQ(simtest::ExitCodeOf([] { sim::GoDown(sim::Down::PowerLoss); }),
+            sim::kEndedByShutdown);
+  sim::BootMachine();
+  CountBoot();
+}
+
+TEST_F(TestStateTest, TheHandOverLeavesTheS5TestDueAtItsFirstRestart) {
+  TestConfig run = SaveCompletedRebootTestOfARunWithS5();
+  const uint64_t now = 0x01D0945A12345678;
+  HandOverToS5Test(now);
+
+  const struct {
+    const wchar_t* name;
+    std::string expected;
+  } kValues[] = {
+      {L"RebootEnabled", "absent"},
+      {L"S5Enabled", Dword(1)},
+      {L"TestCount", Dword(1)},
+      {L"RebootCount", Dword(0)},
+      {L"RestartRequested", "3:785634125a94d001"},
+      {L"Cycle", Dword(2)},
+      {L"SleepTime", Dword(60)},
+      {L"Hybrid", Dword(1)},
+      {L"Manual", Dword(0)},
+  };
+  for (const auto& value : kValues) {
+    SCOPED_TRACE(std::string(value.name, value.name + std::wcslen(value.name)));
+    EXPECT_EQ(statekey::Value(value.name), value.expected);
+  }
+  EXPECT_EQ(sim::ConsoleTranscript(), "");
+
+  // A power loss now is the S5 test's first restart, as any other
+  // unplanned boot after its save would be.
+  LosePowerAndCountTheBoot();
+  TestConfig loaded;
+  int32_t count = 0;
+  ASSERT_TRUE(LoadTestState(&loaded, &count));
+  // The run's S5 settings, as an S5 test alone saves them.
+  TestConfig expected = ZeroTestConfig();
+  expected.S5Enabled = 1;
+  expected.UseShutdown = run.UseShutdown;
+  expected.CheckDeviceEnabled = run.CheckDeviceEnabled;
+  expected.Cycle = run.Cycle;
+  expected.NonSleepTime = run.NonSleepTime;
+  expected.SleepTime = run.SleepTime;
+  expected.DelayTime = run.DelayTime;
+  expected.Hybrid = run.Hybrid;
+  EXPECT_EQ(ConfigText(loaded), ConfigText(expected));
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(TestStateTest, AHandOverWithoutASavedRebootTestLeavesNoKey) {
+  HandOverToS5Test(0x01D0945A12345678);
+  EXPECT_FALSE(statekey::Exists());
+  EXPECT_EQ(sim::ConsoleTranscript(), "");
+}
+
+// The registry's lazy writer may carry any of the hand-over's changes out
+// before its flush. Whichever it did, the next start never resumes the
+// reboot test, nor the S5 test from a count it did not save: it ends on the
+// counts.
+TEST_F(TestStateTest, APowerLossDuringTheHandOverEndsOnTheCounts) {
+  int cuts = 0;
+  for (int write = 1;; ++write) {
+    SCOPED_TRACE("power lost at write " + std::to_string(write));
+    simtest::StartFreshMachine();
+    sim::TypeKeys("\n");
+    SaveCompletedRebootTestOfARunWithS5();
+    sim::SetSetting(sim::kRegistryLazyWriterSetting, "eager");
+    sim::SetSetting(sim::kPowerLossSetting, std::to_string(write));
+    std::optional<uint32_t> cut = simtest::ExitCodeOf([] { HandOverToS5Test(0x01D0945A12345678); });
+    if (!cut) break;  // every write of the hand-over has had its cut
+    ++cuts;
+    EXPECT_EQ(*cut, sim::kEndedByShutdown);
+    sim::BootMachine();
+    CountBoot();
+    TestConfig loaded;
+    int32_t count = 0;
+    EXPECT_EQ(simtest::ExitCodeOf([&] { LoadTestState(&loaded, &count); }), 0xFFFFFFFFu)
+        << ConfigText(loaded) << " resumed at " << count;
+    EXPECT_NE(sim::ConsoleTranscript().find("mismacth"), std::string::npos);
+  }
+  EXPECT_GE(cuts, 4) << "the request, the count, the kind and the boot count";
 }
 
 TEST_F(TestStateTest, CountMismatchCleansUpAndEndsWithMinusOne) {

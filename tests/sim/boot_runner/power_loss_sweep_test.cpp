@@ -2,10 +2,11 @@
 // held the power button): vireo-sim-run cuts the power at write WRITES of
 // Vireo's start START, tearing that write, and boots the machine again. Each
 // run must end as a run can end (completed, the abnormal-boot verdict, or
-// stopped), never resume from a foreign count, and keep every log line and
-// results row that was on the disk at the cut.
+// stopped), never resume from a foreign count, never write a cycle's row
+// twice, and keep every log line and results row that was on the disk at the
+// cut.
 //
-// The cut points are sampled (every VIREO_SWEEP_EVERY-th, default 7) to keep
+// The cut points are sampled (every VIREO_SWEEP_EVERY-th, default 14) to keep
 // the suite quick; scripts/power-loss-sweep.sh runs every one of them and
 // prints the table of outcomes (VIREO_SWEEP_TABLE=1).
 #include <gtest/gtest.h>
@@ -37,13 +38,20 @@ struct Scenario {
   const char* complete;  // the log line of a completed run
   int cycles;            // -c
   const char* countLine;  // a cycle's dated line, its count after it
+  std::vector<std::string> rowScenarios;  // the scenarios of its results rows
 };
 
 const Scenario kScenarios[] = {
-    {"/r -c 3", {"/r", "-c", "3"}, "Reboot test complete.", 3, "\tRebooting..., Count = "},
-    {"/s5 -c 2", {"/s5", "-c", "2"}, "S5 test complete.", 2, "\tTrying to shutdown..., Count = "},
+    {"/r -c 3", {"/r", "-c", "3"}, "Reboot test complete.", 3, "\tRebooting..., Count = ",
+     {"reboot"}},
+    {"/s5 -c 2", {"/s5", "-c", "2"}, "S5 test complete.", 2, "\tTrying to shutdown..., Count = ",
+     {"s5"}},
     {"/cs /skip -c 3", {"/cs", "/skip", "-c", "3"}, "Connected standby test complete.", 3,
-     "Count = "},
+     "Count = ", {"cs"}},
+    // The S5 test takes over from the reboot test in the same run; the
+    // count of either test's dated line is checked.
+    {"/r /s5 -c 2 /skip", {"/r", "/s5", "-c", "2", "/skip"}, "S5 test complete.", 2,
+     "\\.\\.\\., Count = ", {"reboot", "s5"}},
 };
 
 enum class Outcome { Completed, AbnormalBoot, Stopped, NothingToResume, Other };
@@ -114,6 +122,7 @@ class PowerLossSweepTest : public restarttest::RestartMachineTest {
           << "on the disk at the cut:\n" << durable << "\nafterwards:\n" << after;
     }
     std::string log;
+    std::map<std::pair<std::string, int64_t>, int> rows;  // by scenario and cycle
     for (const std::string& name : Records(folder)) {
       SCOPED_TRACE(name);
       std::string content = HostFile(folder + name);
@@ -142,6 +151,12 @@ class PowerLossSweepTest : public restarttest::RestartMachineTest {
         }
       }
       EXPECT_LE(torn, 1) << content;
+      for (const report::CycleRow& row : results.rows) ++rows[{row.scenario, row.cycle}];
+    }
+    // No cycle has two rows: a resumed test neither judges a restart twice
+    // nor takes another scenario's count for its own.
+    for (const auto& [cycle, times] : rows) {
+      EXPECT_EQ(times, 1) << cycle.first << " cycle " << cycle.second << "\n" << log;
     }
     // A resumed test goes on from its own count, never from a foreign one.
     std::regex counts(std::string(scenario.countLine) + "(\\d+)");
@@ -149,7 +164,15 @@ class PowerLossSweepTest : public restarttest::RestartMachineTest {
       EXPECT_LE(std::stoi((*it)[1]), scenario.cycles) << log;
     }
 
-    if (log.find(scenario.complete) != std::string::npos) return Outcome::Completed;
+    if (log.find(scenario.complete) != std::string::npos) {
+      // A completed run has a row for each of its cycles.
+      for (const std::string& name : scenario.rowScenarios) {
+        for (int cycle = 1; cycle <= scenario.cycles; ++cycle) {
+          EXPECT_EQ(rows.count({name, cycle}), 1u) << name << " cycle " << cycle << "\n" << log;
+        }
+      }
+      return Outcome::Completed;
+    }
     if (log.find("Test count and reboot count mismacth") != std::string::npos) {
       return Outcome::AbnormalBoot;
     }
@@ -173,7 +196,7 @@ class PowerLossSweepTest : public restarttest::RestartMachineTest {
 };
 
 TEST_F(PowerLossSweepTest, EveryCutEndsAsARunCanAndKeepsWhatWasOnTheDisk) {
-  const int every = EnvNumber("VIREO_SWEEP_EVERY", 7);
+  const int every = EnvNumber("VIREO_SWEEP_EVERY", 14);
   const bool table = EnvNumber("VIREO_SWEEP_TABLE", 0) != 0;
   if (table) std::cout << "scenario\tstart\twrites\tcompleted\tabnormal boot\tstopped\t"
                           "nothing to resume\tOTHER\n";
