@@ -39,6 +39,7 @@ struct Store {
   std::string folder;  // empty: a machine in memory
   bool writeThrough = false;
   std::map<std::string, Node> nodes;
+  uint64_t generation = 1;
 };
 
 std::recursive_mutex storeMutex;
@@ -50,6 +51,11 @@ Store& TheStore() {
 }
 
 bool InFolder() { return !TheStore().folder.empty(); }
+
+void Forget() {
+  TheStore().nodes.clear();
+  ++TheStore().generation;
+}
 
 std::string ParentOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -245,7 +251,7 @@ class Access {
   ~Access() {
     if (--depth_ == 0 && TheStore().writeThrough && InFolder()) {
       WriteBack();
-      TheStore().nodes.clear();
+      Forget();
     }
   }
 
@@ -264,7 +270,7 @@ void UseMemoryStore(const std::string& root) {
   Access access;
   Store& store = TheStore();
   store.folder.clear();
-  store.nodes.clear();
+  Forget();
   for (std::string path = root; path != "/"; path = ParentOf(path)) {
     store.nodes[path].kind = Kind::Folder;
   }
@@ -276,7 +282,7 @@ void UseFolderStore(const std::string& folder) {
   Access access;
   if (InFolder()) WriteBack();
   TheStore().folder = folder;
-  TheStore().nodes.clear();
+  Forget();
 }
 
 void HandOverMachine() {
@@ -286,12 +292,17 @@ void HandOverMachine() {
 
 void TakeOverMachine() {
   Access access;
-  if (InFolder()) TheStore().nodes.clear();
+  if (InFolder()) Forget();
 }
 
 bool MachineIsInFolder() {
   Access access;
   return InFolder();
+}
+
+uint64_t StoreGeneration() {
+  Access access;
+  return TheStore().generation;
 }
 
 void WriteThroughMachine(bool on) {
@@ -327,6 +338,12 @@ bool IsHostFile(const std::string& hostPath) {
 bool IsHostDirectory(const std::string& hostPath) {
   Access access;
   return FolderExists(hostPath);
+}
+
+bool HostPathExists(const std::string& hostPath) {
+  Access access;
+  Node* node = Find(hostPath);
+  return node != nullptr && node->kind != Kind::Missing;
 }
 
 bool ReadHostFile(const std::string& hostPath, std::string* content) {

@@ -7,6 +7,7 @@
 // file system calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sim {
@@ -25,6 +26,13 @@ void TakeOverMachine();
 
 // Whether the machine outlives this process (a folder machine).
 bool MachineIsInFolder();
+
+// Changes whenever the store starts again from nothing: another machine, a
+// take-over, and after every call of a write-through machine. What a
+// process keeps parsed from the machine's files (the write cache's journal,
+// the settings) is its own as long as this stays the same, since the
+// process is then the only one changing them.
+uint64_t StoreGeneration();
 
 // Every change reaches the folder at once and nothing read stays cached,
 // as though every call were a hand-over: for tests of the folder itself.

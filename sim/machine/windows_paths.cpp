@@ -11,14 +11,21 @@
 namespace sim {
 namespace {
 
-std::string ExistingSpelling(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name;
-  if (IsHostFile(path) || IsHostDirectory(path)) return name;
-  const std::string folded = LowerCaseAscii(name);
-  for (const std::string& entry : ListHostFolder(folder)) {
-    if (LowerCaseAscii(entry) == folded) return entry;
+// The entry of a folder that a name means (names match without regard to
+// case), as the folder spells it; false when it holds none.
+bool ExistingSpelling(const std::string& folder, const std::string& name, std::string* entry) {
+  if (HostPathExists(folder + "/" + name)) {
+    *entry = name;
+    return true;
   }
-  return name;
+  const std::string folded = LowerCaseAscii(name);
+  for (const std::string& listed : ListHostFolder(folder)) {
+    if (LowerCaseAscii(listed) == folded) {
+      *entry = listed;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The path after "<Windows>\<folder>", with its leading backslash (or
@@ -78,16 +85,30 @@ std::string HostPath(const std::wstring& windowsPath) {
     return HostPath(WorkingDirectory() + L"\\" + path);
   }
   std::string host = base;
+  // Below a name the folder does not hold nothing exists: those names are
+  // taken as written, without looking.
+  size_t missing = 0;
   std::wstringstream parts(rest);
   std::wstring part;
   while (std::getline(parts, part, L'\\')) {
     if (part.empty() || part == L".") continue;
     if (part == L"..") {
       size_t slash = host.rfind('/');
-      if (slash > base.size()) host.erase(slash);
+      if (slash > base.size()) {
+        host.erase(slash);
+        if (missing > 0) --missing;
+      }
       continue;
     }
-    host += "/" + ExistingSpelling(host, Utf8(part));
+    std::string name = Utf8(part);
+    std::string spelled;
+    if (missing == 0 && ExistingSpelling(host, name, &spelled)) {
+      name = std::move(spelled);
+    } else {
+      ++missing;
+    }
+    host += '/';
+    host += name;
   }
   return host;
 }

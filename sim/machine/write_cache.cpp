@@ -9,6 +9,7 @@
 #include "sim/machine/clock.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
+#include "sim/machine/machine_store.h"
 
 namespace sim {
 namespace {
@@ -38,7 +39,8 @@ std::string CopyPath(const std::string& relative) {
 // holds no host-specific prefix.
 std::string Relative(const std::string& hostPath) {
   const std::string& directory = Directory();
-  if (hostPath.compare(0, directory.size() + 1, directory + "/") == 0) {
+  if (hostPath.size() > directory.size() && hostPath[directory.size()] == '/' &&
+      hostPath.compare(0, directory.size(), directory) == 0) {
     return hostPath.substr(directory.size() + 1);
   }
   return hostPath;
@@ -46,26 +48,22 @@ std::string Relative(const std::string& hostPath) {
 
 std::string Absolute(const std::string& relative) { return Directory() + "/" + relative; }
 
-// The journal as this process last read or wrote it, with its text: reading
-// it again unchanged, as every write does, parses nothing.
-struct KnownJournal {
-  bool known = false;
-  std::string text;
+// The journal as this process holds it, for the store's generation it was
+// read in. Within one generation only this process changes the machine, so
+// the structure is the journal: a write neither parses nor formats text.
+struct HeldJournal {
+  uint64_t generation = 0;  // no generation: read it
   Journal journal;
 };
 
-KnownJournal& LastJournal() {
-  static KnownJournal* last = new KnownJournal;
-  return *last;
+HeldJournal& Held() {
+  static HeldJournal* held = new HeldJournal;
+  return *held;
 }
 
 // Each line: since existed deviceSize hasCopy path (the path last: it may
 // hold spaces).
-Journal Load() {
-  std::string text;
-  if (!ReadHostFile(JournalPath(), &text)) text.clear();
-  KnownJournal& last = LastJournal();
-  if (last.known && last.text == text) return last.journal;
+Journal Parse(const std::string& text) {
   Journal journal;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -81,23 +79,36 @@ Journal Load() {
     entry.hasCopy = hasCopy != 0;
     journal[path] = entry;
   }
-  last = {true, text, journal};
   return journal;
 }
 
-void Store(const Journal& journal) {
+// The journal, read from the machine when the store started again since.
+Journal& Current() {
+  HeldJournal& held = Held();
+  const uint64_t generation = StoreGeneration();
+  if (held.generation != generation) {
+    std::string text;
+    held.journal = ReadHostFile(JournalPath(), &text) ? Parse(text) : Journal();
+    held.generation = generation;
+  }
+  return held.journal;
+}
+
+// A change to the journal reaches the machine's file, for the processes
+// after this one; a machine in memory has none.
+void Save(const Journal& journal) {
+  if (!MachineIsInFolder()) return;
+  if (journal.empty()) {
+    RemoveHostFile(JournalPath());
+    return;
+  }
   std::string text;
   for (const auto& [path, entry] : journal) {
     text += std::to_string(entry.sinceMs) + (entry.existed ? " 1 " : " 0 ") +
             std::to_string(entry.deviceSize) + (entry.hasCopy ? " 1 " : " 0 ") + path + '\n';
   }
-  if (journal.empty()) {
-    RemoveHostFile(JournalPath());
-  } else {
-    MakeDirectories(CacheFolder());
-    WriteHostFileAtomically(JournalPath(), text);
-  }
-  LastJournal() = {true, text, journal};
+  MakeDirectories(CacheFolder());
+  WriteHostFileAtomically(JournalPath(), text);
 }
 
 // The file reaches the device: nothing to put back any more.
@@ -124,15 +135,17 @@ void PutBack(const std::string& relative, const Entry& entry) {
 void Remember(const std::string& hostPath, bool overwrite) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
   WriteOutDueCache();
-  Journal journal = Load();
+  Journal& journal = Current();
   const std::string relative = Relative(hostPath);
   auto found = journal.find(relative);
   if (found != journal.end() && (found->second.hasCopy || !overwrite)) return;
+  bool changed = false;
   if (found == journal.end()) {
     Entry entry;
     entry.sinceMs = NowMs();
     entry.existed = HostFileSize(hostPath, &entry.deviceSize);
     found = journal.emplace(relative, entry).first;
+    changed = true;
   }
   Entry& entry = found->second;
   // Appends since the entry began lie beyond the device's size: the copy
@@ -144,14 +157,15 @@ void Remember(const std::string& hostPath, bool overwrite) {
     MakeDirectories(CacheFolder());
     WriteHostFileAtomically(CopyPath(relative), content);
     entry.hasCopy = true;
+    changed = true;
   }
-  Store(journal);
+  if (changed) Save(journal);
 }
 
 template <typename Matches>
 void SettleWhere(Matches matches) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  Journal journal = Load();
+  Journal& journal = Current();
   bool changed = false;
   for (auto at = journal.begin(); at != journal.end();) {
     auto next = std::next(at);
@@ -161,7 +175,7 @@ void SettleWhere(Matches matches) {
     }
     at = next;
   }
-  if (changed) Store(journal);
+  if (changed) Save(journal);
 }
 
 bool Below(const std::string& relative, const std::string& folder) {
@@ -187,7 +201,8 @@ void FlushCachedFolder(const std::string& hostFolder) {
 void ForgetCachedFolder(const std::string& hostPath) { FlushCachedFolder(hostPath); }
 
 void WriteOutDueCache() {
-  if (!IsHostFile(JournalPath())) return;
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  if (Current().empty()) return;
   const uint64_t now = NowMs();
   SettleWhere([&](const std::string&, const Entry& entry) {
     return now >= entry.sinceMs + kLazyWriteMs;
@@ -200,13 +215,14 @@ void WriteOutCache() {
 
 void LoseCache() {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  for (const auto& [path, entry] : Load()) PutBack(path, entry);
+  // Putting a file back changes no journal entry: the loop may hold it.
+  for (const auto& [path, entry] : Current()) PutBack(path, entry);
   WriteOutCache();
 }
 
 bool IsCached(const std::string& hostPath) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  return Load().count(Relative(hostPath)) != 0;
+  return Current().count(Relative(hostPath)) != 0;
 }
 
 }  // namespace sim
