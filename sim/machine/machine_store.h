@@ -14,6 +14,13 @@ namespace sim {
 
 // A new, empty machine in memory; the root of its paths is `root`.
 void UseMemoryStore(const std::string& root);
+// What the machine in memory holds now is kept as the stock that
+// UseStockedMemoryStore copies, so that a new machine (one per fuzz input,
+// per unit test) is stocked once per process. False for a folder machine.
+bool KeepMemoryStock();
+// A new machine in memory as a copy of the stock, if one was kept for this
+// root; false (and nothing changed) otherwise.
+bool UseStockedMemoryStore(const std::string& root);
 // The machine kept in this folder (which must exist).
 void UseFolderStore(const std::string& folder);
 

@@ -1,6 +1,5 @@
 #include "sim/machine/registry_store.h"
 
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -16,18 +15,19 @@
 namespace sim {
 namespace {
 
-std::string EscapedLower(const std::wstring& name) {
-  std::string out;
+// Appends a key or value name as its folder or file is named: lower case,
+// and every byte but a few safe ones as %XX of its UTF-8.
+void AppendEscapedLower(const std::wstring& name, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : Utf8(LowerCaseAscii(name))) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
-      out += static_cast<char>(c);
+      *out += static_cast<char>(c);
     } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
+      *out += '%';
+      *out += kHex[c >> 4];
+      *out += kHex[c & 0xF];
     }
   }
-  return out;
 }
 
 bool ReadsThe32BitView(uint32_t access) {
@@ -41,16 +41,22 @@ bool ReadsThe32BitView(uint32_t access) {
 std::string KeyFolder(os::RegRoot root, const std::wstring& path, uint32_t access) {
   std::string directory =
       Directory() + "/registry/" + (root == os::RegRoot::LocalMachine ? "hklm" : "hkcu");
-  std::wstringstream parts(path);
-  std::wstring part;
   bool first = true;
   bool redirect =
       root == os::RegRoot::LocalMachine && Is64BitMachine() && ReadsThe32BitView(access);
-  while (std::getline(parts, part, L'\\')) {
-    if (part.empty()) continue;
-    directory += "/" + EscapedLower(part);
-    if (first && redirect && EscapedLower(part) == "software") directory += "/wow6432node";
-    first = false;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find(L'\\', at);
+    if (end == std::wstring::npos) end = path.size();
+    if (end > at) {
+      directory += '/';
+      const size_t named = directory.size();
+      AppendEscapedLower(path.substr(at, end - at), &directory);
+      if (first && redirect && directory.compare(named, std::string::npos, "software") == 0) {
+        directory += "/wow6432node";
+      }
+      first = false;
+    }
+    at = end + 1;
   }
   return directory;
 }
@@ -59,7 +65,9 @@ bool AclDenies(os::RegRoot root, const std::wstring& path, uint32_t access) {
   // KEY_READ, and the view flags, which choose rather than ask.
   constexpr uint32_t kReadAccess = 0x20019 | os::kKeyWow64_64Key | os::kKeyWow64_32Key;
   if (root != os::RegRoot::LocalMachine || (access & ~kReadAccess) == 0) return false;
-  std::istringstream lines(GetSetting(kReadOnlyKeysSetting, ""));
+  const std::string readOnlyKeys = GetSetting(kReadOnlyKeysSetting, "");
+  if (readOnlyKeys.empty()) return false;
+  std::istringstream lines(readOnlyKeys);
   std::string line;
   std::string wanted = KeyFolder(root, path, 0);
   while (std::getline(lines, line)) {
@@ -72,7 +80,9 @@ bool AclDenies(os::RegRoot root, const std::wstring& path, uint32_t access) {
 }
 
 std::string ValueFile(const std::string& keyFolder, const std::wstring& name) {
-  return keyFolder + "/=" + EscapedLower(name);
+  std::string file = keyFolder + "/=";
+  AppendEscapedLower(name, &file);
+  return file;
 }
 
 bool ReadValueFile(const std::string& valueFile, uint32_t* type, std::string* data) {

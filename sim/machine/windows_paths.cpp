@@ -1,7 +1,5 @@
 #include "sim/machine/windows_paths.h"
 
-#include <sstream>
-
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/settings.h"
@@ -28,14 +26,16 @@ bool ExistingSpelling(const std::string& folder, const std::string& name, std::s
   return false;
 }
 
-// The path after "<Windows>\<folder>", with its leading backslash (or
-// empty), when the path lies in that folder; false otherwise.
-bool RestInFolder(const std::wstring& path, const std::wstring& folder, std::wstring* rest) {
-  std::wstring prefix = LowerCaseAscii(WindowsDirectory() + L"\\" + folder);
-  std::wstring lower = LowerCaseAscii(path);
-  if (lower.compare(0, prefix.size(), prefix) != 0) return false;
-  if (lower.size() > prefix.size() && lower[prefix.size()] != L'\\') return false;
-  *rest = path.substr(prefix.size());
+// The path after "<Windows>\\<folder>", with its leading backslash (or
+// empty), when the path lies in that folder; false otherwise. The path comes
+// also folded to lower case, as the folder's name does.
+bool RestInFolder(const std::wstring& path, const std::wstring& lowerPath,
+                  const std::wstring& lowerFolder, std::wstring* rest) {
+  if (lowerPath.compare(0, lowerFolder.size(), lowerFolder) != 0) return false;
+  if (lowerPath.size() > lowerFolder.size() && lowerPath[lowerFolder.size()] != L'\\') {
+    return false;
+  }
+  *rest = path.substr(lowerFolder.size());
   return true;
 }
 
@@ -60,10 +60,18 @@ std::wstring RedirectedPath(const std::wstring& windowsPath) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
+  const std::wstring windows = WindowsDirectory();
+  const std::wstring lowerWindows = LowerCaseAscii(windows) + L"\\";
+  const std::wstring lower = LowerCaseAscii(path);
+  // Most paths lie outside the Windows folder.
+  if (lower.compare(0, lowerWindows.size(), lowerWindows) != 0) return windowsPath;
   std::wstring rest;
-  if (RestInFolder(path, L"Sysnative", &rest)) return WindowsDirectory() + L"\\System32" + rest;
-  if (RestInFolder(path, L"System32", &rest) && !ExemptFromRedirection(rest)) {
-    return WindowsDirectory() + L"\\SysWOW64" + rest;
+  if (RestInFolder(path, lower, lowerWindows + L"sysnative", &rest)) {
+    return windows + L"\\System32" + rest;
+  }
+  if (RestInFolder(path, lower, lowerWindows + L"system32", &rest) &&
+      !ExemptFromRedirection(rest)) {
+    return windows + L"\\SysWOW64" + rest;
   }
   return windowsPath;
 }
@@ -88,9 +96,10 @@ std::string HostPath(const std::wstring& windowsPath) {
   // Below a name the folder does not hold nothing exists: those names are
   // taken as written, without looking.
   size_t missing = 0;
-  std::wstringstream parts(rest);
-  std::wstring part;
-  while (std::getline(parts, part, L'\\')) {
+  for (size_t at = 0, end = 0; at <= rest.size(); at = end + 1) {
+    end = rest.find(L'\\', at);
+    if (end == std::wstring::npos) end = rest.size();
+    const std::wstring part = rest.substr(at, end - at);
     if (part.empty() || part == L".") continue;
     if (part == L"..") {
       size_t slash = host.rfind('/');
