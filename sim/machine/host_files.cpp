@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "sim/machine/machine_store.h"
+#include "sim/machine/path_order.h"
 
 namespace sim {
 namespace {
@@ -38,7 +39,7 @@ struct Node {
 
 // Ordered, so that a folder's entries and everything below it are a range;
 // looked up by views, so that a parent's path is no new string.
-using Nodes = std::map<std::string, Node, std::less<>>;
+using Nodes = std::map<std::string, Node, PathLess>;
 
 struct Store {
   std::string folder;  // empty: a machine in memory

@@ -17,16 +17,28 @@ namespace {
 
 // Appends a key or value name as its folder or file is named: lower case,
 // and every byte but a few safe ones as %XX of its UTF-8.
-void AppendEscapedLower(const std::wstring& name, std::string* out) {
+void AppendEscapedByte(unsigned char c, std::string* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : Utf8(LowerCaseAscii(name))) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
-      *out += static_cast<char>(c);
-    } else {
-      *out += '%';
-      *out += kHex[c >> 4];
-      *out += kHex[c & 0xF];
-    }
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
+    *out += static_cast<char>(c);
+  } else {
+    *out += '%';
+    *out += kHex[c >> 4];
+    *out += kHex[c & 0xF];
+  }
+}
+
+void AppendEscapedLower(const std::wstring& name, std::string* out) {
+  // Nearly every name is ASCII, which is its own UTF-8: no copies for it.
+  bool ascii = true;
+  for (wchar_t c : name) ascii = ascii && c >= 0 && c < 0x80;
+  if (!ascii) {
+    for (unsigned char c : Utf8(LowerCaseAscii(name))) AppendEscapedByte(c, out);
+    return;
+  }
+  for (wchar_t c : name) {
+    if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+    AppendEscapedByte(static_cast<unsigned char>(c), out);
   }
 }
 

@@ -1,12 +1,14 @@
 #include "sim/machine/settings.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
 
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/machine_store.h"
+#include "sim/machine/path_order.h"
 
 namespace sim {
 namespace {
@@ -18,7 +20,8 @@ namespace {
 struct KnownSettings {
   std::recursive_mutex mutex;
   uint64_t generation = 0;
-  std::unordered_map<std::string, std::optional<std::string>> values;  // nullopt: no file
+  // nullopt: no file. PathLess: looked up without memcmp (path_order.h).
+  std::map<std::string, std::optional<std::string>, PathLess> values;
 };
 
 KnownSettings& Known() {
@@ -26,16 +29,16 @@ KnownSettings& Known() {
   return *known;
 }
 
-std::optional<std::string> ReadSetting(const std::string& name) {
+std::optional<std::string> ReadSetting(std::string_view name) {
   std::string value;
-  if (!ReadHostFile(Directory() + "/settings/" + name, &value)) return std::nullopt;
+  if (!ReadHostFile(Directory() + "/settings/" + std::string(name), &value)) return std::nullopt;
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
   return value;
 }
 
 }  // namespace
 
-std::string GetSetting(const std::string& name, const std::string& fallback) {
+std::string GetSetting(std::string_view name, const std::string& fallback) {
   Directory();  // a machine first: taking one reads settings
   KnownSettings& known = Known();
   std::lock_guard<std::recursive_mutex> lock(known.mutex);

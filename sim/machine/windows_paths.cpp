@@ -1,5 +1,7 @@
 #include "sim/machine/windows_paths.h"
 
+#include <string_view>
+
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/settings.h"
@@ -9,21 +11,30 @@
 namespace sim {
 namespace {
 
-// The entry of a folder that a name means (names match without regard to
-// case), as the folder spells it; false when it holds none.
-bool ExistingSpelling(const std::string& folder, const std::string& name, std::string* entry) {
-  if (HostPathExists(folder + "/" + name)) {
-    *entry = name;
-    return true;
-  }
-  const std::string folded = LowerCaseAscii(name);
-  for (const std::string& listed : ListHostFolder(folder)) {
-    if (LowerCaseAscii(listed) == folded) {
-      *entry = listed;
+// `host` ends in "/<name>": when the folder holds no such entry but one that
+// differs only in case (names match without regard to case), the name takes
+// the folder's spelling. False when the folder holds neither.
+bool SpellAsTheFolderDoes(std::string* host, size_t nameAt) {
+  if (HostPathExists(*host)) return true;
+  const std::string folded = LowerCaseAscii(host->substr(nameAt));
+  for (const std::string& entry : ListHostFolder(host->substr(0, nameAt - 1))) {
+    if (LowerCaseAscii(entry) == folded) {
+      host->replace(nameAt, std::string::npos, entry);
       return true;
     }
   }
   return false;
+}
+
+// Appends a name's UTF-8; nearly every name is ASCII, copied as it is.
+void AppendUtf8(std::wstring_view name, std::string* out) {
+  for (wchar_t c : name) {
+    if (c < 0 || c >= 0x80) {
+      *out += Utf8(std::wstring(name));
+      return;
+    }
+  }
+  for (wchar_t c : name) *out += static_cast<char>(c);
 }
 
 // The path after "<Windows>\\<folder>", with its leading backslash (or
@@ -81,25 +92,27 @@ std::string HostPath(const std::wstring& windowsPath) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
-  std::wstring rest;
-  std::string base;
+  std::wstring_view rest;
+  std::string base = Directory();
   if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-    base = Directory() + "/unc";
-    rest = path.substr(2);
+    base += "/unc";
+    rest = std::wstring_view(path).substr(2);
   } else if (path.size() >= 2 && path[1] == L':') {
-    base = Directory() + "/drive/" + Utf8(LowerCaseAscii(path.substr(0, 1)));
-    rest = path.substr(2);
+    base += "/drive/";
+    AppendUtf8(LowerCaseAscii(path.substr(0, 1)), &base);
+    rest = std::wstring_view(path).substr(2);
   } else {
     return HostPath(WorkingDirectory() + L"\\" + path);
   }
   std::string host = base;
+  host.reserve(base.size() + 2 * rest.size());
   // Below a name the folder does not hold nothing exists: those names are
   // taken as written, without looking.
   size_t missing = 0;
   for (size_t at = 0, end = 0; at <= rest.size(); at = end + 1) {
     end = rest.find(L'\\', at);
-    if (end == std::wstring::npos) end = rest.size();
-    const std::wstring part = rest.substr(at, end - at);
+    if (end == std::wstring_view::npos) end = rest.size();
+    const std::wstring_view part = rest.substr(at, end - at);
     if (part.empty() || part == L".") continue;
     if (part == L"..") {
       size_t slash = host.rfind('/');
@@ -109,15 +122,10 @@ std::string HostPath(const std::wstring& windowsPath) {
       }
       continue;
     }
-    std::string name = Utf8(part);
-    std::string spelled;
-    if (missing == 0 && ExistingSpelling(host, name, &spelled)) {
-      name = std::move(spelled);
-    } else {
-      ++missing;
-    }
     host += '/';
-    host += name;
+    const size_t nameAt = host.size();
+    AppendUtf8(part, &host);
+    if (missing > 0 || !SpellAsTheFolderDoes(&host, nameAt)) ++missing;
   }
   return host;
 }

@@ -10,6 +10,7 @@
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
 #include "sim/machine/machine_store.h"
+#include "sim/machine/path_order.h"
 
 namespace sim {
 namespace {
@@ -22,7 +23,7 @@ struct Entry {
   bool hasCopy = false;     // its device content is kept in a copy
 };
 
-using Journal = std::map<std::string, Entry>;  // by path below the machine directory
+using Journal = std::map<std::string, Entry, PathLess>;  // by path below the machine directory
 
 std::recursive_mutex cacheMutex;
 
