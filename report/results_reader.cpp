@@ -60,17 +60,21 @@ void CsvScanner::ReadQuoted(std::string& field) {
   }
 }
 
+// A field ends at a comma, a line feed, or the carriage return before one.
+// Found with the library's searches rather than a loop over each byte: this
+// is the reader's innermost step.
 void CsvScanner::ReadUnquoted(std::string& field) {
-  size_t end = pos_;
-  while (end < text_.size()) {
-    const char c = text_[end];
-    if (c == ',' || c == '\n' || (c == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')) {
-      break;
-    }
-    ++end;
+  if (lineFeed_ == std::string_view::npos || lineFeed_ < pos_) {
+    lineFeed_ = std::min(text_.find('\n', pos_), text_.size());
   }
-  field.append(text_, pos_, end - pos_);
-  pos_ = end;
+  const std::string_view rest = text_.substr(pos_, lineFeed_ - pos_);
+  size_t length = rest.find(',');
+  if (length == std::string_view::npos) {
+    length = rest.size();
+    if (lineFeed_ < text_.size() && length > 0 && rest[length - 1] == '\r') --length;
+  }
+  field.append(rest.substr(0, length));
+  pos_ += length;
 }
 
 // ---- Columns ----

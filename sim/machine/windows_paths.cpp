@@ -37,16 +37,17 @@ void AppendUtf8(std::wstring_view name, std::string* out) {
   for (wchar_t c : name) *out += static_cast<char>(c);
 }
 
-// The path after "<Windows>\\<folder>", with its leading backslash (or
-// empty), when the path lies in that folder; false otherwise. The path comes
-// also folded to lower case, as the folder's name does.
-bool RestInFolder(const std::wstring& path, const std::wstring& lowerPath,
-                  const std::wstring& lowerFolder, std::wstring* rest) {
-  if (lowerPath.compare(0, lowerFolder.size(), lowerFolder) != 0) return false;
-  if (lowerPath.size() > lowerFolder.size() && lowerPath[lowerFolder.size()] != L'\\') {
-    return false;
+wchar_t FoldedAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
+
+// Whether `path` is `folder` or lies in it, names compared without regard
+// to case; `rest` is then what follows, with its leading backslash.
+bool RestInFolder(std::wstring_view path, std::wstring_view folder, std::wstring_view* rest) {
+  if (path.size() < folder.size()) return false;
+  if (path.size() > folder.size() && path[folder.size()] != L'\\') return false;
+  for (size_t i = 0; i < folder.size(); ++i) {
+    if (FoldedAscii(path[i]) != FoldedAscii(folder[i])) return false;
   }
-  *rest = path.substr(lowerFolder.size());
+  *rest = path.substr(folder.size());
   return true;
 }
 
@@ -72,17 +73,16 @@ std::wstring RedirectedPath(const std::wstring& windowsPath) {
     if (c == L'/') c = L'\\';
   }
   const std::wstring windows = WindowsDirectory();
-  const std::wstring lowerWindows = LowerCaseAscii(windows) + L"\\";
-  const std::wstring lower = LowerCaseAscii(path);
+  std::wstring_view inWindows;
   // Most paths lie outside the Windows folder.
-  if (lower.compare(0, lowerWindows.size(), lowerWindows) != 0) return windowsPath;
-  std::wstring rest;
-  if (RestInFolder(path, lower, lowerWindows + L"sysnative", &rest)) {
-    return windows + L"\\System32" + rest;
+  if (!RestInFolder(path, windows, &inWindows) || inWindows.empty()) return windowsPath;
+  inWindows.remove_prefix(1);
+  std::wstring_view rest;
+  if (RestInFolder(inWindows, L"Sysnative", &rest)) {
+    return windows + L"\\System32" + std::wstring(rest);
   }
-  if (RestInFolder(path, lower, lowerWindows + L"system32", &rest) &&
-      !ExemptFromRedirection(rest)) {
-    return windows + L"\\SysWOW64" + rest;
+  if (RestInFolder(inWindows, L"System32", &rest) && !ExemptFromRedirection(std::wstring(rest))) {
+    return windows + L"\\SysWOW64" + std::wstring(rest);
   }
   return windowsPath;
 }
