@@ -410,11 +410,11 @@ bool ReadHostFile(const std::string& hostPath, std::string* content) {
   return true;
 }
 
-bool WriteHostFileAtomically(const std::string& hostPath, const std::string& content) {
+bool WriteHostFileAtomically(const std::string& hostPath, std::string content) {
   Access access;
   Node* node = Create(hostPath, true);
   if (node == nullptr) return false;
-  node->content = content;
+  node->content = std::move(content);
   MarkChanged(node, 0);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "sim/machine/registry_store.h"
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "os/errors.h"
@@ -101,7 +102,8 @@ bool ReadValueFile(const std::string& valueFile, uint32_t* type, std::string* da
   std::string stored;
   if (!ReadHostFile(valueFile, &stored) || stored.size() < 4) return false;
   *type = GetLittleEndian32(reinterpret_cast<const uint8_t*>(stored.data()));
-  *data = stored.substr(4);
+  stored.erase(0, 4);
+  *data = std::move(stored);
   return true;
 }
 
@@ -110,7 +112,7 @@ bool WriteValueFile(const std::string& valueFile, uint32_t type, const void* dat
   PutLittleEndian32(typeBytes, type);
   std::string stored(reinterpret_cast<const char*>(typeBytes), 4);
   if (size > 0) stored.append(static_cast<const char*>(data), size);
-  return WriteHostFileAtomically(valueFile, stored);
+  return WriteHostFileAtomically(valueFile, std::move(stored));
 }
 
 long DeleteKeyFolder(const std::string& keyFolder) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "sim/machine/clock.h"
 #include "sim/machine/directory.h"
@@ -30,15 +31,15 @@ std::recursive_mutex cacheMutex;
 std::string CacheFolder() { return Directory() + "/write_cache"; }
 std::string JournalPath() { return CacheFolder() + "/journal"; }
 
-std::string CopyPath(const std::string& relative) {
+std::string CopyPath(std::string_view relative) {
   char name[32];
-  std::snprintf(name, sizeof name, "/copy-%016zx", std::hash<std::string>()(relative));
+  std::snprintf(name, sizeof name, "/copy-%016zx", std::hash<std::string_view>()(relative));
   return CacheFolder() + name;
 }
 
 // The machine's files are named below its directory, so that the journal
 // holds no host-specific prefix.
-std::string Relative(const std::string& hostPath) {
+std::string_view Relative(std::string_view hostPath) {
   const std::string& directory = Directory();
   if (hostPath.size() > directory.size() && hostPath[directory.size()] == '/' &&
       hostPath.compare(0, directory.size(), directory) == 0) {
@@ -137,7 +138,7 @@ void Remember(const std::string& hostPath, bool overwrite) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
   WriteOutDueCache();
   Journal& journal = Current();
-  const std::string relative = Relative(hostPath);
+  const std::string_view relative = Relative(hostPath);
   auto found = journal.find(relative);
   if (found != journal.end() && (found->second.hasCopy || !overwrite)) return;
   bool changed = false;
@@ -145,7 +146,7 @@ void Remember(const std::string& hostPath, bool overwrite) {
     Entry entry;
     entry.sinceMs = NowMs();
     entry.existed = HostFileSize(hostPath, &entry.deviceSize);
-    found = journal.emplace(relative, entry).first;
+    found = journal.emplace(std::string(relative), entry).first;
     changed = true;
   }
   Entry& entry = found->second;
@@ -179,8 +180,9 @@ void SettleWhere(Matches matches) {
   if (changed) Save(journal);
 }
 
-bool Below(const std::string& relative, const std::string& folder) {
-  return relative == folder || relative.compare(0, folder.size() + 1, folder + "/") == 0;
+bool Below(std::string_view relative, std::string_view folder) {
+  return relative.substr(0, folder.size()) == folder &&
+         (relative.size() == folder.size() || relative[folder.size()] == '/');
 }
 
 }  // namespace
@@ -190,12 +192,12 @@ void CacheBeforeAppend(const std::string& hostPath) { Remember(hostPath, false);
 void CacheBeforeOverwrite(const std::string& hostPath) { Remember(hostPath, true); }
 
 void FlushCachedFile(const std::string& hostPath) {
-  const std::string relative = Relative(hostPath);
+  const std::string_view relative = Relative(hostPath);
   SettleWhere([&](const std::string& path, const Entry&) { return path == relative; });
 }
 
 void FlushCachedFolder(const std::string& hostFolder) {
-  const std::string folder = Relative(hostFolder);
+  const std::string_view folder = Relative(hostFolder);
   SettleWhere([&](const std::string& path, const Entry&) { return Below(path, folder); });
 }
 
