@@ -4,6 +4,7 @@
 // and the JUnit file keep their own structure.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,9 +32,16 @@ std::string Escaped(const std::string& value) {
   return out;
 }
 
+// memmem: std::string::find would compare at every '<' of the page through
+// the sanitizer's memcmp hook, a tenth of each input's time.
 size_t Count(const std::string& text, std::string_view what) {
   size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (const void* found = memmem(at, static_cast<size_t>(end - at), what.data(), what.size())) {
+    ++count;
+    at = static_cast<const char*>(found) + 1;
+  }
   return count;
 }
 

@@ -62,10 +62,14 @@ class Page {
       : fleet_(fleet), problems_(problems), assets_(assets), context_(context) {}
 
   std::string Render() {
-    // Sized once: doubling a page of many MB would hold it twice over.
+    // Sized once: doubling a page of many MB would hold it twice over. The
+    // page's own text grows with the runs; a fixed MiB for it cost a small
+    // report (and each fuzz input) a MiB to clear.
     size_t plots = 0;
     for (const RunSummary& run : fleet_.runs) plots += run.plotJson.size();
-    out_.reserve((size_t{1} << 20) + plots + plots / 2 + assets_.chartScript.size() +
+    constexpr size_t kPageText = size_t{64} << 10, kRunText = size_t{16} << 10;
+    out_.reserve(kPageText + kRunText * fleet_.runs.size() + plots + plots / 2 +
+                 assets_.chartScript.size() +
                  assets_.pageScript.size() + assets_.chartStyle.size() +
                  assets_.pageStyle.size());
     Head();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 
 #include "report/local_time.h"
@@ -59,17 +60,21 @@ void CsvScanner::ReadQuoted(std::string& field) {
   }
 }
 
+// A field ends at a comma, a line feed, or the carriage return before one.
+// Found with the library's searches rather than a loop over each byte: this
+// is the reader's innermost step.
 void CsvScanner::ReadUnquoted(std::string& field) {
-  size_t end = pos_;
-  while (end < text_.size()) {
-    const char c = text_[end];
-    if (c == ',' || c == '\n' || (c == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')) {
-      break;
-    }
-    ++end;
+  if (lineFeed_ == std::string_view::npos || lineFeed_ < pos_) {
+    lineFeed_ = std::min(text_.find('\n', pos_), text_.size());
   }
-  field.append(text_, pos_, end - pos_);
-  pos_ = end;
+  const std::string_view rest = text_.substr(pos_, lineFeed_ - pos_);
+  size_t length = rest.find(',');
+  if (length == std::string_view::npos) {
+    length = rest.size();
+    if (lineFeed_ < text_.size() && length > 0 && rest[length - 1] == '\r') --length;
+  }
+  field.append(rest.substr(0, length));
+  pos_ += length;
 }
 
 // ---- Columns ----
@@ -126,6 +131,17 @@ struct Header {
   std::vector<std::string> unknown;
 };
 
+// Every first line of every file is looked up field by field, and most are
+// no header at all: one look each, not one compare per column.
+const std::unordered_map<std::string_view, size_t>& ColumnsByName() {
+  static const auto* byName = [] {
+    auto* map = new std::unordered_map<std::string_view, size_t>;
+    for (size_t c = 0; c < kColumnCount; ++c) map->emplace(kColumns[c].name, c);
+    return map;
+  }();
+  return *byName;
+}
+
 Header ReadHeader(const std::vector<std::string>& fields) {
   Header header;
   header.fieldOf.fill(kAbsent);
@@ -133,14 +149,12 @@ Header ReadHeader(const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     std::string_view name = Trimmed(fields[i]);
     if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // BOM
-    bool known = false;
-    for (size_t c = 0; c < kColumnCount; ++c) {
-      if (kColumns[c].name == name) {
-        if (header.fieldOf[c] == kAbsent) header.fieldOf[c] = i;
-        known = true;
-      }
+    const auto column = ColumnsByName().find(name);
+    if (column != ColumnsByName().end()) {
+      if (header.fieldOf[column->second] == kAbsent) header.fieldOf[column->second] = i;
+    } else if (!name.empty()) {
+      header.unknown.push_back(RepairUtf8(name));
     }
-    if (!known && !name.empty()) header.unknown.push_back(RepairUtf8(name));
   }
   for (size_t c = 0; c < kColumnCount; ++c) {
     if (kColumns[c].required && header.fieldOf[c] == kAbsent) {
@@ -357,9 +371,9 @@ class ResultsStreamer {
     constexpr size_t kChunk = size_t{1} << 20;
     // Read into a chunk of its own and append what came: growing the buffer
     // by a whole chunk before each read would clear a MiB for every short
-    // read. The chunk grows while reads fill it, so that a small file
-    // costs no MiB at all.
-    std::vector<char> chunk(size_t{64} << 10);
+    // read. The chunk starts small and grows while reads fill it, so that
+    // a small file (most are a few KiB) costs no large clear.
+    std::vector<char> chunk(size_t{4} << 10);
     std::string buffer;
     size_t line = 1;
     size_t total = 0;

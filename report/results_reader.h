@@ -40,6 +40,9 @@ class CsvScanner {
   std::string_view text_;
   size_t pos_ = 0;
   size_t line_ = 1;
+  // The first line feed at or after pos_ (text_.size(): none), found once
+  // per line rather than once per field; npos: not looked for yet.
+  size_t lineFeed_ = std::string_view::npos;
 };
 
 // ---- Cycle rows ----

@@ -70,8 +70,15 @@ void UseDirectory(const std::string& directory) {
 
 void UseMemoryMachine() {
   DirectoryStorage() = "/memory/vireo-sim";
+  // Every new machine in memory is stocked alike (it has no settings yet):
+  // the first is kept and the next ones are copies of it.
+  if (UseStockedMemoryStore(DirectoryStorage())) {
+    ForgetCachedState();
+    return;
+  }
   UseMemoryStore(DirectoryStorage());
   TakeMachine();
+  KeepMemoryStock();
 }
 
 const std::string& Directory() {

@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "sim/machine/machine_store.h"
+#include "sim/machine/path_order.h"
 
 namespace sim {
 namespace {
@@ -35,10 +37,18 @@ struct Node {
   bool stamped = false;  // lastWriteMs is to be set on the folder's copy
 };
 
+// Ordered, so that a folder's entries and everything below it are a range;
+// looked up by views, so that a parent's path is no new string.
+using Nodes = std::map<std::string, Node, PathLess>;
+
 struct Store {
   std::string folder;  // empty: a machine in memory
   bool writeThrough = false;
-  std::map<std::string, Node> nodes;
+  Nodes nodes;
+  uint64_t generation = 1;
+  std::string memoryRoot;  // the root of a machine in memory
+  std::string stockRoot;   // the root the stock was kept for; empty: none
+  Nodes stock;
 };
 
 std::recursive_mutex storeMutex;
@@ -51,9 +61,14 @@ Store& TheStore() {
 
 bool InFolder() { return !TheStore().folder.empty(); }
 
-std::string ParentOf(const std::string& path) {
+void Forget() {
+  TheStore().nodes.clear();
+  ++TheStore().generation;
+}
+
+std::string_view ParentOf(std::string_view path) {
   size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+  return slash == std::string_view::npos || slash == 0 ? "/" : path.substr(0, slash);
 }
 
 Node Stat(const std::string& path) {
@@ -75,14 +90,16 @@ Node Stat(const std::string& path) {
 
 // The node of a path; a machine in memory has none for what does not exist,
 // a folder machine remembers that too.
-Node* Find(const std::string& path) {
+Node* Find(std::string_view path) {
   // "a/b/" names the folder "a/b".
-  if (path.size() > 1 && path.back() == '/') return Find(path.substr(0, path.size() - 1));
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   auto& nodes = TheStore().nodes;
   auto found = nodes.find(path);
   if (found != nodes.end()) return &found->second;
   if (!InFolder()) return nullptr;
-  return &nodes.emplace(path, Stat(path)).first->second;
+  std::string name(path);
+  Node node = Stat(name);
+  return &nodes.emplace(std::move(name), std::move(node)).first->second;
 }
 
 Node& Make(const std::string& path) {
@@ -95,7 +112,7 @@ Node* FindFile(const std::string& path) {
   return node != nullptr && node->kind == Kind::File ? node : nullptr;
 }
 
-bool FolderExists(const std::string& path) {
+bool FolderExists(std::string_view path) {
   Node* node = Find(path);
   return node != nullptr && node->kind == Kind::Folder;
 }
@@ -237,6 +254,28 @@ void WriteBack() {
   }
 }
 
+// The file at a path, made empty where there is none and its folder exists
+// (emptied too when `truncate`); nullptr where it cannot be.
+Node* Create(const std::string& hostPath, bool truncate) {
+  Node* node = Find(hostPath);
+  if (node != nullptr && node->kind == Kind::Folder) return nullptr;
+  if (node == nullptr || node->kind == Kind::Missing) {
+    if (!FolderExists(ParentOf(hostPath))) return nullptr;
+    if (node == nullptr) node = &TheStore().nodes[hostPath];
+    node->kind = Kind::File;
+    node->content.clear();
+    node->loaded = true;
+    MarkChanged(node, 0);
+    return node;
+  }
+  if (truncate && (!node->loaded || !node->content.empty())) {
+    node->content.clear();
+    node->loaded = true;
+    MarkChanged(node, 0);
+  }
+  return node;
+}
+
 // Holds the store for one call; a write-through machine hands over after it.
 // Calls nest (a write makes its file first): only the outermost hands over.
 class Access {
@@ -245,7 +284,7 @@ class Access {
   ~Access() {
     if (--depth_ == 0 && TheStore().writeThrough && InFolder()) {
       WriteBack();
-      TheStore().nodes.clear();
+      Forget();
     }
   }
 
@@ -264,10 +303,32 @@ void UseMemoryStore(const std::string& root) {
   Access access;
   Store& store = TheStore();
   store.folder.clear();
-  store.nodes.clear();
+  store.memoryRoot = root;
+  Forget();
   for (std::string path = root; path != "/"; path = ParentOf(path)) {
     store.nodes[path].kind = Kind::Folder;
   }
+}
+
+bool KeepMemoryStock() {
+  Access access;
+  Store& store = TheStore();
+  if (InFolder()) return false;
+  store.stock = store.nodes;
+  store.stockRoot = store.memoryRoot;
+  return true;
+}
+
+bool UseStockedMemoryStore(const std::string& root) {
+  Access access;
+  Store& store = TheStore();
+  if (store.stockRoot.empty() || store.stockRoot != root) return false;
+  store.folder.clear();
+  store.memoryRoot = root;
+  // Copied over the nodes of the machine before, which lends their memory.
+  store.nodes = store.stock;
+  ++store.generation;
+  return true;
 }
 
 void UseFolderStore(const std::string& folder) {
@@ -276,7 +337,7 @@ void UseFolderStore(const std::string& folder) {
   Access access;
   if (InFolder()) WriteBack();
   TheStore().folder = folder;
-  TheStore().nodes.clear();
+  Forget();
 }
 
 void HandOverMachine() {
@@ -286,12 +347,17 @@ void HandOverMachine() {
 
 void TakeOverMachine() {
   Access access;
-  if (InFolder()) TheStore().nodes.clear();
+  if (InFolder()) Forget();
 }
 
 bool MachineIsInFolder() {
   Access access;
   return InFolder();
+}
+
+uint64_t StoreGeneration() {
+  Access access;
+  return TheStore().generation;
 }
 
 void WriteThroughMachine(bool on) {
@@ -329,6 +395,12 @@ bool IsHostDirectory(const std::string& hostPath) {
   return FolderExists(hostPath);
 }
 
+bool HostPathExists(const std::string& hostPath) {
+  Access access;
+  Node* node = Find(hostPath);
+  return node != nullptr && node->kind != Kind::Missing;
+}
+
 bool ReadHostFile(const std::string& hostPath, std::string* content) {
   Access access;
   Node* node = FindFile(hostPath);
@@ -338,23 +410,23 @@ bool ReadHostFile(const std::string& hostPath, std::string* content) {
   return true;
 }
 
-bool WriteHostFileAtomically(const std::string& hostPath, const std::string& content) {
+bool WriteHostFileAtomically(const std::string& hostPath, std::string content) {
   Access access;
-  if (!CreateHostFile(hostPath, true)) return false;
-  Node& node = *FindFile(hostPath);
-  node.content = content;
-  MarkChanged(&node, 0);
+  Node* node = Create(hostPath, true);
+  if (node == nullptr) return false;
+  node->content = std::move(content);
+  MarkChanged(node, 0);
   return true;
 }
 
 void AppendHostLine(const std::string& hostPath, const std::string& line) {
   Access access;
-  if (!CreateHostFile(hostPath, false)) return;
-  Node& node = *FindFile(hostPath);
-  Load(hostPath, &node);
-  node.content += line;
-  node.content += '\n';
-  node.dirty = true;
+  Node* node = Create(hostPath, false);
+  if (node == nullptr) return;
+  Load(hostPath, node);
+  node->content += line;
+  node->content += '\n';
+  node->dirty = true;
 }
 
 std::vector<std::string> ReadHostLines(const std::string& hostPath) {
@@ -439,23 +511,7 @@ std::vector<std::string> ListHostFolder(const std::string& hostPath) {
 
 bool CreateHostFile(const std::string& hostPath, bool truncate) {
   Access access;
-  Node* node = Find(hostPath);
-  if (node != nullptr && node->kind == Kind::Folder) return false;
-  if (node == nullptr || node->kind == Kind::Missing) {
-    if (!FolderExists(ParentOf(hostPath))) return false;
-    Node& made = Make(hostPath);
-    made.kind = Kind::File;
-    made.content.clear();
-    made.loaded = true;
-    MarkChanged(&made, 0);
-    return true;
-  }
-  if (truncate && (!node->loaded || !node->content.empty())) {
-    node->content.clear();
-    node->loaded = true;
-    MarkChanged(node, 0);
-  }
-  return true;
+  return Create(hostPath, truncate) != nullptr;
 }
 
 bool HostFileSize(const std::string& hostPath, uint64_t* size) {

@@ -15,9 +15,11 @@ namespace sim {
 void MakeDirectories(const std::string& hostPath);
 bool IsHostFile(const std::string& hostPath);
 bool IsHostDirectory(const std::string& hostPath);
+// A file or a folder.
+bool HostPathExists(const std::string& hostPath);
 bool ReadHostFile(const std::string& hostPath, std::string* content);
 // Replaces the file whole; its folder must exist.
-bool WriteHostFileAtomically(const std::string& hostPath, const std::string& content);
+bool WriteHostFileAtomically(const std::string& hostPath, std::string content);
 
 // Records kept one line per event (launches, service calls, power requests):
 // appended to, and read back oldest first.

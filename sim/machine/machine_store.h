@@ -7,12 +7,20 @@
 // file system calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sim {
 
 // A new, empty machine in memory; the root of its paths is `root`.
 void UseMemoryStore(const std::string& root);
+// What the machine in memory holds now is kept as the stock that
+// UseStockedMemoryStore copies, so that a new machine (one per fuzz input,
+// per unit test) is stocked once per process. False for a folder machine.
+bool KeepMemoryStock();
+// A new machine in memory as a copy of the stock, if one was kept for this
+// root; false (and nothing changed) otherwise.
+bool UseStockedMemoryStore(const std::string& root);
 // The machine kept in this folder (which must exist).
 void UseFolderStore(const std::string& folder);
 
@@ -25,6 +33,13 @@ void TakeOverMachine();
 
 // Whether the machine outlives this process (a folder machine).
 bool MachineIsInFolder();
+
+// Changes whenever the store starts again from nothing: another machine, a
+// take-over, and after every call of a write-through machine. What a
+// process keeps parsed from the machine's files (the write cache's journal,
+// the settings) is its own as long as this stays the same, since the
+// process is then the only one changing them.
+uint64_t StoreGeneration();
 
 // Every change reaches the folder at once and nothing read stays cached,
 // as though every call were a hand-over: for tests of the folder itself.

@@ -1,7 +1,7 @@
 #include "sim/machine/registry_store.h"
 
-#include <cstdio>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "os/errors.h"
@@ -16,18 +16,31 @@
 namespace sim {
 namespace {
 
-std::string EscapedLower(const std::wstring& name) {
-  std::string out;
-  for (unsigned char c : Utf8(LowerCaseAscii(name))) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
+// Appends a key or value name as its folder or file is named: lower case,
+// and every byte but a few safe ones as %XX of its UTF-8.
+void AppendEscapedByte(unsigned char c, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ') {
+    *out += static_cast<char>(c);
+  } else {
+    *out += '%';
+    *out += kHex[c >> 4];
+    *out += kHex[c & 0xF];
   }
-  return out;
+}
+
+void AppendEscapedLower(const std::wstring& name, std::string* out) {
+  // Nearly every name is ASCII, which is its own UTF-8: no copies for it.
+  bool ascii = true;
+  for (wchar_t c : name) ascii = ascii && c >= 0 && c < 0x80;
+  if (!ascii) {
+    for (unsigned char c : Utf8(LowerCaseAscii(name))) AppendEscapedByte(c, out);
+    return;
+  }
+  for (wchar_t c : name) {
+    if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+    AppendEscapedByte(static_cast<unsigned char>(c), out);
+  }
 }
 
 bool ReadsThe32BitView(uint32_t access) {
@@ -41,16 +54,22 @@ bool ReadsThe32BitView(uint32_t access) {
 std::string KeyFolder(os::RegRoot root, const std::wstring& path, uint32_t access) {
   std::string directory =
       Directory() + "/registry/" + (root == os::RegRoot::LocalMachine ? "hklm" : "hkcu");
-  std::wstringstream parts(path);
-  std::wstring part;
   bool first = true;
   bool redirect =
       root == os::RegRoot::LocalMachine && Is64BitMachine() && ReadsThe32BitView(access);
-  while (std::getline(parts, part, L'\\')) {
-    if (part.empty()) continue;
-    directory += "/" + EscapedLower(part);
-    if (first && redirect && EscapedLower(part) == "software") directory += "/wow6432node";
-    first = false;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find(L'\\', at);
+    if (end == std::wstring::npos) end = path.size();
+    if (end > at) {
+      directory += '/';
+      const size_t named = directory.size();
+      AppendEscapedLower(path.substr(at, end - at), &directory);
+      if (first && redirect && directory.compare(named, std::string::npos, "software") == 0) {
+        directory += "/wow6432node";
+      }
+      first = false;
+    }
+    at = end + 1;
   }
   return directory;
 }
@@ -59,7 +78,9 @@ bool AclDenies(os::RegRoot root, const std::wstring& path, uint32_t access) {
   // KEY_READ, and the view flags, which choose rather than ask.
   constexpr uint32_t kReadAccess = 0x20019 | os::kKeyWow64_64Key | os::kKeyWow64_32Key;
   if (root != os::RegRoot::LocalMachine || (access & ~kReadAccess) == 0) return false;
-  std::istringstream lines(GetSetting(kReadOnlyKeysSetting, ""));
+  const std::string readOnlyKeys = GetSetting(kReadOnlyKeysSetting, "");
+  if (readOnlyKeys.empty()) return false;
+  std::istringstream lines(readOnlyKeys);
   std::string line;
   std::string wanted = KeyFolder(root, path, 0);
   while (std::getline(lines, line)) {
@@ -72,14 +93,17 @@ bool AclDenies(os::RegRoot root, const std::wstring& path, uint32_t access) {
 }
 
 std::string ValueFile(const std::string& keyFolder, const std::wstring& name) {
-  return keyFolder + "/=" + EscapedLower(name);
+  std::string file = keyFolder + "/=";
+  AppendEscapedLower(name, &file);
+  return file;
 }
 
 bool ReadValueFile(const std::string& valueFile, uint32_t* type, std::string* data) {
   std::string stored;
   if (!ReadHostFile(valueFile, &stored) || stored.size() < 4) return false;
   *type = GetLittleEndian32(reinterpret_cast<const uint8_t*>(stored.data()));
-  *data = stored.substr(4);
+  stored.erase(0, 4);
+  *data = std::move(stored);
   return true;
 }
 
@@ -88,7 +112,7 @@ bool WriteValueFile(const std::string& valueFile, uint32_t type, const void* dat
   PutLittleEndian32(typeBytes, type);
   std::string stored(reinterpret_cast<const char*>(typeBytes), 4);
   if (size > 0) stored.append(static_cast<const char*>(data), size);
-  return WriteHostFileAtomically(valueFile, stored);
+  return WriteHostFileAtomically(valueFile, std::move(stored));
 }
 
 long DeleteKeyFolder(const std::string& keyFolder) {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sim {
 
-std::string GetSetting(const std::string& name, const std::string& fallback);
+std::string GetSetting(std::string_view name, const std::string& fallback);
 void SetSetting(const std::string& name, const std::string& value);
 
 // Setting "arch": "x64" (the default) is 64-bit Windows, "x86" 32-bit,

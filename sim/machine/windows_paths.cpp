@@ -1,6 +1,6 @@
 #include "sim/machine/windows_paths.h"
 
-#include <sstream>
+#include <string_view>
 
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
@@ -11,24 +11,43 @@
 namespace sim {
 namespace {
 
-std::string ExistingSpelling(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name;
-  if (IsHostFile(path) || IsHostDirectory(path)) return name;
-  const std::string folded = LowerCaseAscii(name);
-  for (const std::string& entry : ListHostFolder(folder)) {
-    if (LowerCaseAscii(entry) == folded) return entry;
+// `host` ends in "/<name>": when the folder holds no such entry but one that
+// differs only in case (names match without regard to case), the name takes
+// the folder's spelling. False when the folder holds neither.
+bool SpellAsTheFolderDoes(std::string* host, size_t nameAt) {
+  if (HostPathExists(*host)) return true;
+  const std::string folded = LowerCaseAscii(host->substr(nameAt));
+  for (const std::string& entry : ListHostFolder(host->substr(0, nameAt - 1))) {
+    if (LowerCaseAscii(entry) == folded) {
+      host->replace(nameAt, std::string::npos, entry);
+      return true;
+    }
   }
-  return name;
+  return false;
 }
 
-// The path after "<Windows>\<folder>", with its leading backslash (or
-// empty), when the path lies in that folder; false otherwise.
-bool RestInFolder(const std::wstring& path, const std::wstring& folder, std::wstring* rest) {
-  std::wstring prefix = LowerCaseAscii(WindowsDirectory() + L"\\" + folder);
-  std::wstring lower = LowerCaseAscii(path);
-  if (lower.compare(0, prefix.size(), prefix) != 0) return false;
-  if (lower.size() > prefix.size() && lower[prefix.size()] != L'\\') return false;
-  *rest = path.substr(prefix.size());
+// Appends a name's UTF-8; nearly every name is ASCII, copied as it is.
+void AppendUtf8(std::wstring_view name, std::string* out) {
+  for (wchar_t c : name) {
+    if (c < 0 || c >= 0x80) {
+      *out += Utf8(std::wstring(name));
+      return;
+    }
+  }
+  for (wchar_t c : name) *out += static_cast<char>(c);
+}
+
+wchar_t FoldedAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
+
+// Whether `path` is `folder` or lies in it, names compared without regard
+// to case; `rest` is then what follows, with its leading backslash.
+bool RestInFolder(std::wstring_view path, std::wstring_view folder, std::wstring_view* rest) {
+  if (path.size() < folder.size()) return false;
+  if (path.size() > folder.size() && path[folder.size()] != L'\\') return false;
+  for (size_t i = 0; i < folder.size(); ++i) {
+    if (FoldedAscii(path[i]) != FoldedAscii(folder[i])) return false;
+  }
+  *rest = path.substr(folder.size());
   return true;
 }
 
@@ -53,10 +72,17 @@ std::wstring RedirectedPath(const std::wstring& windowsPath) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
-  std::wstring rest;
-  if (RestInFolder(path, L"Sysnative", &rest)) return WindowsDirectory() + L"\\System32" + rest;
-  if (RestInFolder(path, L"System32", &rest) && !ExemptFromRedirection(rest)) {
-    return WindowsDirectory() + L"\\SysWOW64" + rest;
+  const std::wstring windows = WindowsDirectory();
+  std::wstring_view inWindows;
+  // Most paths lie outside the Windows folder.
+  if (!RestInFolder(path, windows, &inWindows) || inWindows.empty()) return windowsPath;
+  inWindows.remove_prefix(1);
+  std::wstring_view rest;
+  if (RestInFolder(inWindows, L"Sysnative", &rest)) {
+    return windows + L"\\System32" + std::wstring(rest);
+  }
+  if (RestInFolder(inWindows, L"System32", &rest) && !ExemptFromRedirection(std::wstring(rest))) {
+    return windows + L"\\SysWOW64" + std::wstring(rest);
   }
   return windowsPath;
 }
@@ -66,28 +92,40 @@ std::string HostPath(const std::wstring& windowsPath) {
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
-  std::wstring rest;
-  std::string base;
+  std::wstring_view rest;
+  std::string base = Directory();
   if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-    base = Directory() + "/unc";
-    rest = path.substr(2);
+    base += "/unc";
+    rest = std::wstring_view(path).substr(2);
   } else if (path.size() >= 2 && path[1] == L':') {
-    base = Directory() + "/drive/" + Utf8(LowerCaseAscii(path.substr(0, 1)));
-    rest = path.substr(2);
+    base += "/drive/";
+    AppendUtf8(LowerCaseAscii(path.substr(0, 1)), &base);
+    rest = std::wstring_view(path).substr(2);
   } else {
     return HostPath(WorkingDirectory() + L"\\" + path);
   }
   std::string host = base;
-  std::wstringstream parts(rest);
-  std::wstring part;
-  while (std::getline(parts, part, L'\\')) {
+  host.reserve(base.size() + 2 * rest.size());
+  // Below a name the folder does not hold nothing exists: those names are
+  // taken as written, without looking.
+  size_t missing = 0;
+  for (size_t at = 0, end = 0; at <= rest.size(); at = end + 1) {
+    end = rest.find(L'\\', at);
+    if (end == std::wstring_view::npos) end = rest.size();
+    const std::wstring_view part = rest.substr(at, end - at);
     if (part.empty() || part == L".") continue;
     if (part == L"..") {
       size_t slash = host.rfind('/');
-      if (slash > base.size()) host.erase(slash);
+      if (slash > base.size()) {
+        host.erase(slash);
+        if (missing > 0) --missing;
+      }
       continue;
     }
-    host += "/" + ExistingSpelling(host, Utf8(part));
+    host += '/';
+    const size_t nameAt = host.size();
+    AppendUtf8(part, &host);
+    if (missing > 0 || !SpellAsTheFolderDoes(&host, nameAt)) ++missing;
   }
   return host;
 }

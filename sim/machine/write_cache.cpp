@@ -5,10 +5,13 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "sim/machine/clock.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
+#include "sim/machine/machine_store.h"
+#include "sim/machine/path_order.h"
 
 namespace sim {
 namespace {
@@ -21,24 +24,25 @@ struct Entry {
   bool hasCopy = false;     // its device content is kept in a copy
 };
 
-using Journal = std::map<std::string, Entry>;  // by path below the machine directory
+using Journal = std::map<std::string, Entry, PathLess>;  // by path below the machine directory
 
 std::recursive_mutex cacheMutex;
 
 std::string CacheFolder() { return Directory() + "/write_cache"; }
 std::string JournalPath() { return CacheFolder() + "/journal"; }
 
-std::string CopyPath(const std::string& relative) {
+std::string CopyPath(std::string_view relative) {
   char name[32];
-  std::snprintf(name, sizeof name, "/copy-%016zx", std::hash<std::string>()(relative));
+  std::snprintf(name, sizeof name, "/copy-%016zx", std::hash<std::string_view>()(relative));
   return CacheFolder() + name;
 }
 
 // The machine's files are named below its directory, so that the journal
 // holds no host-specific prefix.
-std::string Relative(const std::string& hostPath) {
+std::string_view Relative(std::string_view hostPath) {
   const std::string& directory = Directory();
-  if (hostPath.compare(0, directory.size() + 1, directory + "/") == 0) {
+  if (hostPath.size() > directory.size() && hostPath[directory.size()] == '/' &&
+      hostPath.compare(0, directory.size(), directory) == 0) {
     return hostPath.substr(directory.size() + 1);
   }
   return hostPath;
@@ -46,26 +50,22 @@ std::string Relative(const std::string& hostPath) {
 
 std::string Absolute(const std::string& relative) { return Directory() + "/" + relative; }
 
-// The journal as this process last read or wrote it, with its text: reading
-// it again unchanged, as every write does, parses nothing.
-struct KnownJournal {
-  bool known = false;
-  std::string text;
+// The journal as this process holds it, for the store's generation it was
+// read in. Within one generation only this process changes the machine, so
+// the structure is the journal: a write neither parses nor formats text.
+struct HeldJournal {
+  uint64_t generation = 0;  // no generation: read it
   Journal journal;
 };
 
-KnownJournal& LastJournal() {
-  static KnownJournal* last = new KnownJournal;
-  return *last;
+HeldJournal& Held() {
+  static HeldJournal* held = new HeldJournal;
+  return *held;
 }
 
 // Each line: since existed deviceSize hasCopy path (the path last: it may
 // hold spaces).
-Journal Load() {
-  std::string text;
-  if (!ReadHostFile(JournalPath(), &text)) text.clear();
-  KnownJournal& last = LastJournal();
-  if (last.known && last.text == text) return last.journal;
+Journal Parse(const std::string& text) {
   Journal journal;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -81,23 +81,36 @@ Journal Load() {
     entry.hasCopy = hasCopy != 0;
     journal[path] = entry;
   }
-  last = {true, text, journal};
   return journal;
 }
 
-void Store(const Journal& journal) {
+// The journal, read from the machine when the store started again since.
+Journal& Current() {
+  HeldJournal& held = Held();
+  const uint64_t generation = StoreGeneration();
+  if (held.generation != generation) {
+    std::string text;
+    held.journal = ReadHostFile(JournalPath(), &text) ? Parse(text) : Journal();
+    held.generation = generation;
+  }
+  return held.journal;
+}
+
+// A change to the journal reaches the machine's file, for the processes
+// after this one; a machine in memory has none.
+void Save(const Journal& journal) {
+  if (!MachineIsInFolder()) return;
+  if (journal.empty()) {
+    RemoveHostFile(JournalPath());
+    return;
+  }
   std::string text;
   for (const auto& [path, entry] : journal) {
     text += std::to_string(entry.sinceMs) + (entry.existed ? " 1 " : " 0 ") +
             std::to_string(entry.deviceSize) + (entry.hasCopy ? " 1 " : " 0 ") + path + '\n';
   }
-  if (journal.empty()) {
-    RemoveHostFile(JournalPath());
-  } else {
-    MakeDirectories(CacheFolder());
-    WriteHostFileAtomically(JournalPath(), text);
-  }
-  LastJournal() = {true, text, journal};
+  MakeDirectories(CacheFolder());
+  WriteHostFileAtomically(JournalPath(), text);
 }
 
 // The file reaches the device: nothing to put back any more.
@@ -124,15 +137,17 @@ void PutBack(const std::string& relative, const Entry& entry) {
 void Remember(const std::string& hostPath, bool overwrite) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
   WriteOutDueCache();
-  Journal journal = Load();
-  const std::string relative = Relative(hostPath);
+  Journal& journal = Current();
+  const std::string_view relative = Relative(hostPath);
   auto found = journal.find(relative);
   if (found != journal.end() && (found->second.hasCopy || !overwrite)) return;
+  bool changed = false;
   if (found == journal.end()) {
     Entry entry;
     entry.sinceMs = NowMs();
     entry.existed = HostFileSize(hostPath, &entry.deviceSize);
-    found = journal.emplace(relative, entry).first;
+    found = journal.emplace(std::string(relative), entry).first;
+    changed = true;
   }
   Entry& entry = found->second;
   // Appends since the entry began lie beyond the device's size: the copy
@@ -144,14 +159,15 @@ void Remember(const std::string& hostPath, bool overwrite) {
     MakeDirectories(CacheFolder());
     WriteHostFileAtomically(CopyPath(relative), content);
     entry.hasCopy = true;
+    changed = true;
   }
-  Store(journal);
+  if (changed) Save(journal);
 }
 
 template <typename Matches>
 void SettleWhere(Matches matches) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  Journal journal = Load();
+  Journal& journal = Current();
   bool changed = false;
   for (auto at = journal.begin(); at != journal.end();) {
     auto next = std::next(at);
@@ -161,11 +177,12 @@ void SettleWhere(Matches matches) {
     }
     at = next;
   }
-  if (changed) Store(journal);
+  if (changed) Save(journal);
 }
 
-bool Below(const std::string& relative, const std::string& folder) {
-  return relative == folder || relative.compare(0, folder.size() + 1, folder + "/") == 0;
+bool Below(std::string_view relative, std::string_view folder) {
+  return relative.substr(0, folder.size()) == folder &&
+         (relative.size() == folder.size() || relative[folder.size()] == '/');
 }
 
 }  // namespace
@@ -175,19 +192,20 @@ void CacheBeforeAppend(const std::string& hostPath) { Remember(hostPath, false);
 void CacheBeforeOverwrite(const std::string& hostPath) { Remember(hostPath, true); }
 
 void FlushCachedFile(const std::string& hostPath) {
-  const std::string relative = Relative(hostPath);
+  const std::string_view relative = Relative(hostPath);
   SettleWhere([&](const std::string& path, const Entry&) { return path == relative; });
 }
 
 void FlushCachedFolder(const std::string& hostFolder) {
-  const std::string folder = Relative(hostFolder);
+  const std::string_view folder = Relative(hostFolder);
   SettleWhere([&](const std::string& path, const Entry&) { return Below(path, folder); });
 }
 
 void ForgetCachedFolder(const std::string& hostPath) { FlushCachedFolder(hostPath); }
 
 void WriteOutDueCache() {
-  if (!IsHostFile(JournalPath())) return;
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex);
+  if (Current().empty()) return;
   const uint64_t now = NowMs();
   SettleWhere([&](const std::string&, const Entry& entry) {
     return now >= entry.sinceMs + kLazyWriteMs;
@@ -200,13 +218,14 @@ void WriteOutCache() {
 
 void LoseCache() {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  for (const auto& [path, entry] : Load()) PutBack(path, entry);
+  // Putting a file back changes no journal entry: the loop may hold it.
+  for (const auto& [path, entry] : Current()) PutBack(path, entry);
   WriteOutCache();
 }
 
 bool IsCached(const std::string& hostPath) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex);
-  return Load().count(Relative(hostPath)) != 0;
+  return Current().count(Relative(hostPath)) != 0;
 }
 
 }  // namespace sim

@@ -5,11 +5,13 @@
 // lazy writer, also the registry's lazy flush), or when the machine shuts
 // down cleanly; a power loss drops it.
 //
-// The cache belongs to the machine, not to a process: write_cache/ in the
-// machine directory remembers, for every host file with cached changes, what
-// the device holds of it (whether it existed, its size, and a copy of its
-// content once a change went below that size), so that a power loss can put
-// the file back as the device has it.
+// The cache belongs to the machine, not to a process: its journal remembers,
+// for every host file with cached changes, what the device holds of it
+// (whether it existed, its size, and a copy of its content once a change went
+// below that size), so that a power loss can put the file back as the device
+// has it. The copies are in write_cache/ in the machine directory; so is the
+// journal of a folder machine, for the processes that come after, while a
+// machine in memory keeps its journal only as this process's structure.
 #pragma once
 
 #include <cstdint>
