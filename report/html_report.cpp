@@ -131,11 +131,14 @@ class Page {
     out_ += "<header>\n<h1>Vireo soak test report</h1>\n<p class=\"meta\">";
     Text(Counted(fleet_.runs.size(), "run") + " on " + Counted(machines.size(), "machine") + ", " +
          Counted(cycles, "cycle") + ". Generated " + context_.generatedAt + ".");
-    out_ += "</p>\n<p class=\"tally\"><span class=\"badge sev-failed\">" +
-            std::to_string(failedRuns) + " failed</span> <span class=\"badge sev-failed\">" +
-            std::to_string(alarming) + " interrupted, silent or without results</span> "
-            "<span class=\"badge sev-warning\">" +
-            std::to_string(warnedRuns) + " warned</span> <span class=\"badge sev-good\">" +
+    // A count of none is said in grey: a red "0 failed" reads as an alarm.
+    const auto badge = [](size_t count, const char* severity, const char* what) {
+        return std::string("<span class=\"badge ") + (count == 0 ? "sev-none" : severity) + "\">" +
+               std::to_string(count) + " " + what + "</span> ";
+    };
+    out_ += "</p>\n<p class=\"tally\">" + badge(failedRuns, "sev-failed", "failed") +
+            badge(alarming, "sev-failed", "interrupted, silent or without results") +
+            badge(warnedRuns, "sev-warning", "warned") + "<span class=\"badge sev-good\">" +
             std::to_string(fleet_.runs.size() - failedRuns - warnedRuns) +
             " passed</span> <a href=\"#problems\" class=\"badge " +
             (problems_.empty() ? "sev-good" : "sev-warning") + "\">" +

@@ -125,6 +125,21 @@ TEST(HtmlReportTest, FailuresInARowAreOneRowAndLongListsStartClosed) {
   EXPECT_EQ(Count(list, "<tr>"), 1u + 30u) << "the heading and one row per stretch";
 }
 
+// The tally at the top: a count of none is grey, never an alarm colour.
+TEST(HtmlReportTest, TallyColoursOnlyCountsAboveNone) {
+  FleetBuilder builder;
+  builder.Add(ParseResults("run.csv", testing::File(testing::Row({{"verdict", "pass"}})), false));
+  const std::string page = RenderReport(builder.Finish(), {}, PageAssets{}, {});
+  const size_t tally = page.find("<p class=\"tally\">");
+  ASSERT_NE(tally, std::string::npos);
+  const std::string line = page.substr(tally, page.find("</p>", tally) - tally);
+  EXPECT_NE(line.find("<span class=\"badge sev-none\">0 failed</span>"), std::string::npos) << line;
+  EXPECT_EQ(line.find("sev-failed"), std::string::npos) << line;
+  EXPECT_NE(HostileFleet().runs.size(), 0u);
+  const std::string failing = RenderReport(HostileFleet(), {}, PageAssets{}, {});
+  EXPECT_NE(failing.find("<span class=\"badge sev-failed\">1 failed</span>"), std::string::npos);
+}
+
 // Without a browser: each share's cell takes its band's class, and the page
 // names where the bands come from.
 TEST(HtmlReportTest, DeepIdleCellsTakeTheSleepStudysColours) {
