@@ -77,7 +77,7 @@ std::string FormatText(const char* format, std::initializer_list<FormatArg> args
     }
     // % [flags] [width] [.precision] [length] conversion
     const char* start = p++;
-    while (*p != '\0' && std::string("-+ #0").find(*p) != std::string::npos) ++p;
+    while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '.') {
       ++p;
@@ -97,6 +97,12 @@ std::string FormatText(const char* format, std::initializer_list<FormatArg> args
     if (*p == '\0') break;
     char conversion = *p++;
     const FormatArg* arg = next != args.end() ? next++ : nullptr;
+    if ((conversion == 's' || conversion == 'S') && flagsWidthPrecision.size() == 1) {
+      // A plain %s, the commonest by far (every device line the log shows),
+      // without the C library: the text up to its first NUL, as "%s" gives.
+      if (arg != nullptr && arg->kind() == FormatArg::Kind::Text) out += arg->text().c_str();
+      continue;
+    }
     out += Printf(flagsWidthPrecision + conversion, arg, conversion, is64);
   }
   return out;

@@ -1,5 +1,8 @@
 #include "core/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/log_stream.h"
 
 namespace {
@@ -45,10 +48,26 @@ int TextFileReader::NextCharacter() {
   return c;
 }
 
+// The bytes up to the next line feed, carriage return or end-of-file mark
+// are taken as one run; those three go one at a time.
 bool TextFileReader::ReadLine(std::string* line, size_t bufferSize) {
   line->clear();
   while (line->size() + 1 < bufferSize) {
-    int c = NextCharacter();
+    if (PeekByte() == kEndOfFile) break;
+    const char* from = chunk_ + position_;
+    const size_t room = std::min(size_ - position_, bufferSize - 1 - line->size());
+    const char* end = from + room;
+    if (const void* feed = std::memchr(from, '\n', room)) end = static_cast<const char*>(feed);
+    if (const void* ret = std::memchr(from, '\r', static_cast<size_t>(end - from))) {
+      end = static_cast<const char*>(ret);
+    }
+    if (const void* mark = std::memchr(from, kCtrlZ, static_cast<size_t>(end - from))) {
+      end = static_cast<const char*>(mark);
+    }
+    line->append(from, end);
+    position_ += static_cast<size_t>(end - from);
+    if (position_ == size_ || line->size() + 1 >= bufferSize) continue;
+    const int c = NextCharacter();
     if (c == kEndOfFile) break;
     line->push_back(static_cast<char>(c));
     if (c == '\n') break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/process_state.h"
+#include "sim/machine/console.h"
 #include "sim/machine/directory.h"
 #include "sim/machine/process_exit.h"
 #include "sim/machine/process_scope.h"
@@ -26,6 +27,7 @@ void RedirectToNull(int descriptor, int mode) {
 
 void Prepare() {
   RedirectToNull(STDOUT_FILENO, O_WRONLY);
+  sim::ShowConsoleOnHost(false);
   RedirectToNull(STDIN_FILENO, O_RDONLY);
   sim::InstallStandIns();
   sim::TrapProcessExit(true);

@@ -17,6 +17,7 @@ namespace {
 struct ConsoleState {
   std::mutex mutex;
   bool recording = false;
+  bool onHost = true;
   std::string transcript;
   std::deque<char> typedKeys;
   os::ConsoleCtrlFunction ctrlHandler = nullptr;
@@ -44,6 +45,11 @@ void ForgetConsole() {
 void RecordConsole(bool record) {
   std::lock_guard<std::mutex> lock(Console().mutex);
   Console().recording = record;
+}
+
+void ShowConsoleOnHost(bool shown) {
+  std::lock_guard<std::mutex> lock(Console().mutex);
+  Console().onHost = shown;
 }
 
 std::string ConsoleTranscript() {
@@ -77,6 +83,7 @@ int RaiseConsoleCtrlEvent(uint32_t event) {
 void ShowOnConsole(const std::string& text) {
   std::lock_guard<std::mutex> lock(Console().mutex);
   if (Console().recording) Console().transcript += text;
+  if (!Console().onHost) return;
   fwrite(text.data(), 1, text.size(), stdout);
   fflush(stdout);
 }
@@ -85,7 +92,7 @@ void ShowTextAttribute(uint16_t attribute) {
   std::lock_guard<std::mutex> lock(Console().mutex);
   if (Console().recording) Console().transcript += AttributeMark(attribute);
   // A person watching a terminal sees the red too.
-  if (isatty(STDOUT_FILENO)) {
+  if (Console().onHost && isatty(STDOUT_FILENO)) {
     fputs(attribute == 4 ? "\033[31m" : "\033[0m", stdout);
     fflush(stdout);
   }

@@ -13,6 +13,10 @@ namespace sim {
 
 // Whether what is shown from now on goes into the transcript (off at start).
 void RecordConsole(bool record);
+// Whether the console reaches the host's standard output (on at start). A
+// fuzzing process has nobody watching, and a write per line costs a system
+// call.
+void ShowConsoleOnHost(bool shown);
 // Text, with "{red}" and "{normal}" where the attribute changed to 4 or 7
 // (other values as "{attr N}").
 std::string ConsoleTranscript();

@@ -46,6 +46,7 @@ struct Store {
   bool writeThrough = false;
   Nodes nodes;
   uint64_t generation = 1;
+  uint64_t names = 1;  // StoreNamesVersion
   std::string memoryRoot;  // the root of a machine in memory
   std::string stockRoot;   // the root the stock was kept for; empty: none
   Nodes stock;
@@ -64,6 +65,7 @@ bool InFolder() { return !TheStore().folder.empty(); }
 void Forget() {
   TheStore().nodes.clear();
   ++TheStore().generation;
+  ++TheStore().names;
 }
 
 std::string_view ParentOf(std::string_view path) {
@@ -138,6 +140,7 @@ void MarkChanged(Node* node, uint64_t from) {
 
 // Whatever comes at this path next is written whole.
 void Remove(Node* node) {
+  if (node->kind != Kind::Missing) ++TheStore().names;
   node->kind = Kind::Missing;
   node->content.clear();
   node->loaded = true;
@@ -263,6 +266,7 @@ Node* Create(const std::string& hostPath, bool truncate) {
     if (!FolderExists(ParentOf(hostPath))) return nullptr;
     if (node == nullptr) node = &TheStore().nodes[hostPath];
     node->kind = Kind::File;
+    ++TheStore().names;
     node->content.clear();
     node->loaded = true;
     MarkChanged(node, 0);
@@ -328,6 +332,7 @@ bool UseStockedMemoryStore(const std::string& root) {
   // Copied over the nodes of the machine before, which lends their memory.
   store.nodes = store.stock;
   ++store.generation;
+  ++store.names;
   return true;
 }
 
@@ -360,6 +365,11 @@ uint64_t StoreGeneration() {
   return TheStore().generation;
 }
 
+uint64_t StoreNamesVersion() {
+  Access access;
+  return TheStore().names;
+}
+
 void WriteThroughMachine(bool on) {
   Access access;
   TheStore().writeThrough = on;
@@ -379,6 +389,7 @@ void MakeDirectories(const std::string& hostPath) {
     Node& node = Make(partial);
     if (node.kind == Kind::File) return;
     if (node.kind == Kind::Missing) {
+      ++TheStore().names;
       node.kind = Kind::Folder;
       node.listed = true;
     }

@@ -40,6 +40,10 @@ bool MachineIsInFolder();
 // the settings) is its own as long as this stays the same, since the
 // process is then the only one changing them.
 uint64_t StoreGeneration();
+// Changes, too, whenever a file or folder comes or goes: what is worked out
+// from the machine's names alone (a host path's spelling) holds while this
+// stays the same.
+uint64_t StoreNamesVersion();
 
 // Every change reaches the folder at once and nothing read stays cached,
 // as though every call were a hand-over: for tests of the folder itself.

@@ -1,9 +1,12 @@
 #include "sim/machine/windows_paths.h"
 
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "sim/machine/directory.h"
 #include "sim/machine/host_files.h"
+#include "sim/machine/machine_store.h"
 #include "sim/machine/settings.h"
 #include "sim/machine/text_case.h"
 #include "sim/machine/utf8.h"
@@ -87,7 +90,9 @@ std::wstring RedirectedPath(const std::wstring& windowsPath) {
   return windowsPath;
 }
 
-std::string HostPath(const std::wstring& windowsPath) {
+namespace {
+
+std::string WorkOutHostPath(const std::wstring& windowsPath) {
   std::wstring path = windowsPath;
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
@@ -126,6 +131,52 @@ std::string HostPath(const std::wstring& windowsPath) {
     const size_t nameAt = host.size();
     AppendUtf8(part, &host);
     if (missing > 0 || !SpellAsTheFolderDoes(&host, nameAt)) ++missing;
+  }
+  return host;
+}
+
+// A program names the same few paths again and again (is it there, open it,
+// read it), and working one out looks up each of its names; the machine's
+// names change far less often. A relative path is not kept: the working
+// directory is a setting, which can change without a name changing.
+struct KnownHostPaths {
+  std::mutex mutex;
+  uint64_t namesVersion = 0;
+  std::unordered_map<std::wstring, std::string> paths;
+};
+
+KnownHostPaths& Known() {
+  static KnownHostPaths* known = new KnownHostPaths;
+  return *known;
+}
+
+bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsAbsolute(const std::wstring& path) {
+  return path.size() >= 2 && (path[1] == L':' || (IsSlash(path[0]) && IsSlash(path[1])));
+}
+
+}  // namespace
+
+std::string HostPath(const std::wstring& windowsPath) {
+  if (!IsAbsolute(windowsPath)) return WorkOutHostPath(windowsPath);
+  Directory();  // a machine first: taking one makes files, and so paths
+  KnownHostPaths& known = Known();
+  const uint64_t version = StoreNamesVersion();
+  {
+    std::lock_guard<std::mutex> lock(known.mutex);
+    if (known.namesVersion != version) {
+      known.paths.clear();
+      known.namesVersion = version;
+    }
+    auto found = known.paths.find(windowsPath);
+    if (found != known.paths.end()) return found->second;
+  }
+  std::string host = WorkOutHostPath(windowsPath);
+  std::lock_guard<std::mutex> lock(known.mutex);
+  // Kept only if no name came or went meanwhile (another thread's write).
+  if (known.namesVersion == version && StoreNamesVersion() == version) {
+    known.paths.emplace(windowsPath, host);
   }
   return host;
 }

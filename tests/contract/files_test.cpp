@@ -177,6 +177,20 @@ TEST_F(FilesContract, FileExistsOnlyForFiles) {
   }
 }
 
+// A name asked for before its file exists must find the file once it does,
+// whatever the spelling of either.
+TEST_F(FilesContract, NamesMatchWithoutRegardToCaseAsFilesComeAndGo) {
+  const std::wstring asked = TempPath(L"CHKLIST.TXT");
+  EXPECT_FALSE(os::FileExists(asked));
+  ASSERT_TRUE(WriteWholeFile(TempPath(L"ChkList.txt"), "first"));
+  EXPECT_TRUE(os::FileExists(asked));
+  EXPECT_EQ("first", ReadWholeFile(asked));
+  ASSERT_TRUE(os::DeleteFile(TempPath(L"chklist.txt")));
+  EXPECT_FALSE(os::FileExists(asked));
+  ASSERT_TRUE(WriteWholeFile(TempPath(L"chkLIST.txt"), "second"));
+  EXPECT_EQ("second", ReadWholeFile(asked));
+}
+
 TEST_F(FilesContract, DeleteFileRemovesAFileAndFailsForAMissingOne) {
   const std::wstring path = TempPath(L"startscreen");
   ASSERT_TRUE(WriteWholeFile(path, "x"));
