@@ -21,15 +21,13 @@ namespace {
 using vireo::report::RunRecord;
 
 // The writer's escapes: a backslash, and the two line ends.
-std::string Escaped(const std::string& value) {
-  std::string out;
+void AppendEscaped(std::string& out, const std::string& value) {
   for (char c : value) {
     if (c == '\\') out += "\\\\";
     else if (c == '\n') out += "\\n";
     else if (c == '\r') out += "\\r";
     else out += c;
   }
-  return out;
 }
 
 // memmem: std::string::find would compare at every '<' of the page through
@@ -51,7 +49,12 @@ void ReadsBackTheSame(const RunRecord& record) {
       {"bios_version", &record.biosVersion}, {"windows_version", &record.windowsVersion},
       {"command_line", &record.commandLine}, {"end_detail", &record.endDetail}};
   std::string written = "VireoRun 1\r\n";
-  for (const auto& [key, value] : kText) written += std::string(key) + "=" + Escaped(*value) + "\r\n";
+  for (const auto& [key, value] : kText) {
+    written += key;
+    written += '=';
+    AppendEscaped(written, *value);
+    written += "\r\n";
+  }
   const vireo::report::ParsedRecord again = vireo::report::ParseRunRecord(written);
   FUZZ_EXPECT(again.record);
   FUZZ_EXPECT(again.record->machine == record.machine);

@@ -34,8 +34,9 @@ bool WorseThan(const RunSummary& a, const RunSummary& b) {
 }
 
 // Firmware strings that differ only in spaces or case are one version.
-std::string GroupKey(const std::string& label) {
+std::string GroupKey(std::string_view label) {
   std::string key;
+  key.reserve(label.size());
   bool space = false;
   for (unsigned char c : label) {
     if (std::isspace(c)) {
@@ -49,9 +50,12 @@ std::string GroupKey(const std::string& label) {
   return key;
 }
 
-std::string GroupLabel(const RunSummary& run, GroupBy by) {
+// A view into the run, which outlives every table built from it.
+std::string_view GroupLabel(const RunSummary& run, GroupBy by) {
   const RunIdentity& id = run.identity;
-  const auto known = [](const std::string& text) { return text.empty() ? "unknown" : text; };
+  const auto known = [](const std::string& text) {
+    return text.empty() ? std::string_view("unknown") : std::string_view(text);
+  };
   switch (by) {
     case GroupBy::kModel: return known(id.model);
     case GroupBy::kBiosVersion: return known(id.biosVersion);
@@ -63,8 +67,8 @@ std::string GroupLabel(const RunSummary& run, GroupBy by) {
 
 struct GroupAccumulator {
   GroupRow row;
-  std::set<std::string> machines;
-  std::set<std::string> spellings;
+  std::set<std::string_view> machines;
+  std::set<std::string_view> spellings;
   std::vector<double> s0i3, drainMw, drainPct, exitLatencyMs;
 };
 
@@ -87,9 +91,9 @@ GroupTable BuildGroups(const std::vector<RunSummary>& runs, GroupBy by,
                        std::vector<InputProblem>& problems) {
   std::map<std::string, GroupAccumulator> groups;
   for (const RunSummary& run : runs) {
-    const std::string label = GroupLabel(run, by);
+    const std::string_view label = GroupLabel(run, by);
     GroupAccumulator& group = groups[GroupKey(label)];
-    if (group.row.label.empty()) group.row.label = label;
+    if (group.row.label.empty()) group.row.label = std::string(label);
     group.spellings.insert(label);
     group.machines.insert(run.machine);
     ++group.row.runs;
@@ -110,8 +114,10 @@ GroupTable BuildGroups(const std::vector<RunSummary>& runs, GroupBy by,
   for (auto& [key, group] : groups) {
     if (group.spellings.size() > 1) {
       std::string names;
-      for (const std::string& spelling : group.spellings) {
-        names += (names.empty() ? "'" : ", '") + spelling + "'";
+      for (std::string_view spelling : group.spellings) {
+        names += names.empty() ? "'" : ", '";
+        names += spelling;
+        names += '\'';
       }
       problems.push_back({GroupingName(by), 0,
                           "spelled " + std::to_string(group.spellings.size()) + " ways (" + names +
@@ -136,9 +142,10 @@ GroupTable BuildGroups(const std::vector<RunSummary>& runs, GroupBy by,
 // median of its runs' medians.
 void UseRunMedians(GroupTable& table, const std::vector<RunSummary>& runs) {
   for (GroupRow& row : table.rows) {
+    const std::string key = GroupKey(row.label);
     std::vector<double> medians;
     for (const RunSummary& run : runs) {
-      if (GroupKey(GroupLabel(run, table.by)) == GroupKey(row.label) && run.medianS0i3Pct) {
+      if (run.medianS0i3Pct && GroupKey(GroupLabel(run, table.by)) == key) {
         medians.push_back(*run.medianS0i3Pct);
       }
     }
@@ -156,7 +163,7 @@ std::string DefaultComparison(const std::vector<RunSummary>& runs) {
   for (const RunSummary& run : runs) {
     Counts& counts = byModel[GroupKey(GroupLabel(run, GroupBy::kModel))]
                             [GroupKey(GroupLabel(run, GroupBy::kBiosVersion))];
-    if (counts.label.empty()) counts.label = GroupLabel(run, GroupBy::kBiosVersion);
+    if (counts.label.empty()) counts.label = std::string(GroupLabel(run, GroupBy::kBiosVersion));
     counts.cycles += run.cyclesDone;
     counts.failed += run.failures;
   }
@@ -173,7 +180,7 @@ std::string DefaultComparison(const std::vector<RunSummary>& runs) {
     std::string modelLabel;
     for (const RunSummary& run : runs) {
       if (GroupKey(GroupLabel(run, GroupBy::kModel)) == model) {
-        modelLabel = GroupLabel(run, GroupBy::kModel);
+        modelLabel = std::string(GroupLabel(run, GroupBy::kModel));
         break;
       }
     }
@@ -187,7 +194,7 @@ std::string DefaultComparison(const std::vector<RunSummary>& runs) {
 std::vector<DistinctFailure> BuildFailures(const std::vector<RunSummary>& runs) {
   std::map<std::string, std::set<std::string>> machinesOfModel;
   for (const RunSummary& run : runs) {
-    machinesOfModel[GroupLabel(run, GroupBy::kModel)].insert(run.machine);
+    machinesOfModel[std::string(GroupLabel(run, GroupBy::kModel))].insert(run.machine);
   }
   std::map<std::string, DistinctFailure> found;
   std::map<std::string, std::map<std::string, std::set<std::string>>> struckByModel;
@@ -205,7 +212,8 @@ std::vector<DistinctFailure> BuildFailures(const std::vector<RunSummary>& runs) 
       failure.cycles += reason.count;
       failure.machines.insert(run.machine);
       failure.runs.push_back(i);
-      struckByModel[reason.reason][GroupLabel(run, GroupBy::kModel)].insert(run.machine);
+      struckByModel[reason.reason][std::string(GroupLabel(run, GroupBy::kModel))].insert(
+          run.machine);
     }
   }
   std::vector<DistinctFailure> failures;

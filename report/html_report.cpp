@@ -91,8 +91,20 @@ class Page {
  private:
   void Text(std::string_view text) { AppendHtmlEscaped(out_, text); }
 
+  // Pieces go into the page one by one: a page has hundreds of cells, and a
+  // string joined per cell only to be copied into the page is an allocation
+  // each time.
+  template <typename... Pieces>
+  void Put(const Pieces&... pieces) {
+    (out_.append(std::string_view(pieces)), ...);
+  }
+
   void Cell(std::string_view text, const char* cls = nullptr) {
-    out_ += cls ? std::string("<td class=\"") + cls + "\">" : std::string("<td>");
+    if (cls) {
+      Put("<td class=\"", cls, "\">");
+    } else {
+      out_ += "<td>";
+    }
     Text(text);
     out_ += "</td>";
   }
@@ -129,20 +141,28 @@ class Page {
       alarming += run.endState.Alarming();
     }
     out_ += "<header>\n<h1>Vireo soak test report</h1>\n<p class=\"meta\">";
-    Text(Counted(fleet_.runs.size(), "run") + " on " + Counted(machines.size(), "machine") + ", " +
-         Counted(cycles, "cycle") + ". Generated " + context_.generatedAt + ".");
+    Text(Counted(fleet_.runs.size(), "run"));
+    Text(" on ");
+    Text(Counted(machines.size(), "machine"));
+    Text(", ");
+    Text(Counted(cycles, "cycle"));
+    Text(". Generated ");
+    Text(context_.generatedAt);
+    Text(".");
     // A count of none is said in grey: a red "0 failed" reads as an alarm.
-    const auto badge = [](size_t count, const char* severity, const char* what) {
-        return std::string("<span class=\"badge ") + (count == 0 ? "sev-none" : severity) + "\">" +
-               std::to_string(count) + " " + what + "</span> ";
+    const auto badge = [this](size_t count, const char* severity, const char* what) {
+      Put("<span class=\"badge ", count == 0 ? "sev-none" : severity, "\">",
+          std::to_string(count), " ", what, "</span> ");
     };
-    out_ += "</p>\n<p class=\"tally\">" + badge(failedRuns, "sev-failed", "failed") +
-            badge(alarming, "sev-failed", "interrupted, silent or without results") +
-            badge(warnedRuns, "sev-warning", "warned") + "<span class=\"badge sev-good\">" +
-            std::to_string(fleet_.runs.size() - failedRuns - warnedRuns) +
-            " passed</span> <a href=\"#problems\" class=\"badge " +
-            (problems_.empty() ? "sev-good" : "sev-warning") + "\">" +
-            std::to_string(problems_.size()) + " input problems</a></p>\n";
+    out_ += "</p>\n<p class=\"tally\">";
+    badge(failedRuns, "sev-failed", "failed");
+    badge(alarming, "sev-failed", "interrupted, silent or without results");
+    badge(warnedRuns, "sev-warning", "warned");
+    Put("<span class=\"badge sev-good\">",
+        std::to_string(fleet_.runs.size() - failedRuns - warnedRuns),
+        " passed</span> <a href=\"#problems\" class=\"badge ",
+        problems_.empty() ? "sev-good" : "sev-warning", "\">", std::to_string(problems_.size()),
+        " input problems</a></p>\n");
     out_ +=
         "<nav><a href=\"#groups\">Groups</a> <a href=\"#fleet\">Fleet</a> "
         "<a href=\"#failures\">Failures</a> <a href=\"#runs\">Runs</a> "
@@ -190,8 +210,8 @@ class Page {
              : fleet_.defaultComparison);
     out_ += "</p>\n<p class=\"controls\">Group by <select id=\"group-by\">";
     for (size_t g = 0; g < fleet_.groups.size(); ++g) {
-      out_ += "<option value=\"" + std::to_string(g) + "\">" +
-              GroupingName(fleet_.groups[g].by) + "</option>";
+      Put("<option value=\"", std::to_string(g), "\">", GroupingName(fleet_.groups[g].by),
+          "</option>");
     }
     out_ += "</select> compare <select id=\"compare-a\"></select> with "
             "<select id=\"compare-b\"></select>: <span id=\"comparison\"></span></p>\n";
@@ -223,8 +243,8 @@ class Page {
   }
 
   void GroupTableHtml(size_t index, const GroupTable& table) {
-    out_ += "<div class=\"scroll group\" data-group=\"" + std::to_string(index) + "\"" +
-            (index ? " hidden" : "") + "><table class=\"groups\"><thead><tr><th>";
+    Put("<div class=\"scroll group\" data-group=\"", std::to_string(index), "\"",
+        index ? " hidden" : "", "><table class=\"groups\"><thead><tr><th>");
     Text(GroupingName(table.by));
     out_ += "</th><th>Machines</th><th>Runs</th><th>Cycles</th><th>Failed cycles</th>"
             "<th>Failure rate</th><th>Interrupted runs</th><th>Interrupted per 1,000 cycles</th>"
@@ -278,30 +298,34 @@ class Page {
   }
 
   void FleetRow(size_t index, const RunSummary& run) {
-    out_ += std::string("<tr class=\"") + SeverityClass(run.Judged()) + "\" data-end=\"" +
-            EndName(run.endState.kind) + "\"><td class=\"name\"><a href=\"#run-" +
-            std::to_string(index) + "\">";
+    Put("<tr class=\"", SeverityClass(run.Judged()), "\" data-end=\"", EndName(run.endState.kind),
+        "\"><td class=\"name\"><a href=\"#run-", std::to_string(index), "\">");
     Text(run.machine);
     out_ += "</a></td>";
     Cell(run.endState.text, run.endState.Alarming() ? "end bad" : "end");
     out_ += run.failures ? "<td class=\"bad\">" : "<td>";
     if (run.failures) {
-      out_ += "<b>" + WithThousands(run.failures) + "</b>";
+      Put("<b>", WithThousands(run.failures), "</b>");
       for (const ReasonCount& reason : run.failuresByReason) {
-        out_ += "<br>" + WithThousands(reason.count) + " &times; ";
+        Put("<br>", WithThousands(reason.count), " &times; ");
         Text(reason.reason);
       }
     } else {
       out_ += "0";
     }
     out_ += "</td>";
-    const auto known = [](const std::string& text) { return text.empty() ? "unknown" : text; };
+    const auto known = [](const std::string& text) {
+      return text.empty() ? std::string_view("unknown") : std::string_view(text);
+    };
     Cell(known(run.identity.model));
     Cell(known(run.identity.biosVersion));
     Cell(known(run.identity.windowsBuild));
     Cell(run.scenario);
-    out_ += "<td class=\"time\">" + FormatLocalTime(run.start) + "<br>" + FormatLocalTime(run.end) +
-            "</td>";
+    out_ += "<td class=\"time\">";
+    AppendLocalTime(out_, run.start);
+    out_ += "<br>";
+    AppendLocalTime(out_, run.end);
+    out_ += "</td>";
     NumberCell(WithThousands(run.cyclesDone) + " / " + WithThousands(run.cyclesPlanned));
     NumberCell(WithThousands(run.passes));
     NumberCell(run.firstFailingCycle ? WithThousands(*run.firstFailingCycle) : "");
@@ -361,9 +385,12 @@ class Page {
   }
 
   void RunLinkCell(int64_t time, size_t run) {
-    out_ += "<td class=\"time\">" + FormatLocalTime(time) + "<br><a href=\"#run-" +
-            std::to_string(run) + "\">";
-    Text(fleet_.runs[run].machine + " " + fleet_.runs[run].scenario);
+    out_ += "<td class=\"time\">";
+    AppendLocalTime(out_, time);
+    Put("<br><a href=\"#run-", std::to_string(run), "\">");
+    Text(fleet_.runs[run].machine);
+    Text(" ");
+    Text(fleet_.runs[run].scenario);
     out_ += "</a></td>";
   }
 
@@ -378,8 +405,7 @@ class Page {
 
   void Run(size_t index, const RunSummary& run) {
     const std::string id = std::to_string(index);
-    out_ += std::string("<article class=\"run ") + SeverityClass(run.Judged()) + "\" id=\"run-" +
-            id + "\">\n<h3>";
+    Put("<article class=\"run ", SeverityClass(run.Judged()), "\" id=\"run-", id, "\">\n<h3>");
     Text(run.machine);
     out_ += " <span class=\"scenario\">";
     Text(run.scenario);
@@ -390,9 +416,15 @@ class Page {
     out_ += "</span></h3>\n<p class=\"file\">";
     Text(run.file);
     if (run.identity.fromRecord) {
-      Text(" \u00b7 " + run.identity.manufacturer + " " + run.identity.model + ", BIOS " +
-           run.identity.biosVersion + ", Windows " + run.identity.windowsVersion + ", Vireo " +
-           run.identity.toolVersion);
+      const RunIdentity& identity = run.identity;
+      for (std::string_view piece :
+           {std::string_view(" \u00b7 "), std::string_view(identity.manufacturer),
+            std::string_view(" "), std::string_view(identity.model), std::string_view(", BIOS "),
+            std::string_view(identity.biosVersion), std::string_view(", Windows "),
+            std::string_view(identity.windowsVersion), std::string_view(", Vireo "),
+            std::string_view(identity.toolVersion)}) {
+        Text(piece);
+      }
     } else {
       Text(" \u00b7 no run record: identity unknown");
     }
@@ -413,13 +445,13 @@ class Page {
               "</article>\n";
       return;
     }
-    out_ += "<div class=\"charts\" data-run=\"" + id +
-            "\"><div class=\"chart\" data-plot=\"length\"></div>"
+    Put("<div class=\"charts\" data-run=\"", id,
+        "\"><div class=\"chart\" data-plot=\"length\"></div>"
             "<div class=\"chart\" data-plot=\"residency\"></div>"
             "<div class=\"chart\" data-plot=\"battery\"></div>"
-            "<div class=\"chart\" data-plot=\"exit-latency\"></div></div>\n";
+            "<div class=\"chart\" data-plot=\"exit-latency\"></div></div>\n");
     FailedCycles(run);
-    out_ += "<script type=\"application/json\" class=\"run-data\" data-run=\"" + id + "\">";
+    Put("<script type=\"application/json\" class=\"run-data\" data-run=\"", id, "\">");
     out_ += run.plotJson;
     out_ += "</script>\n</article>\n";
   }
@@ -433,10 +465,10 @@ class Page {
     // A short list is open at once; a long one would push every later run
     // out of sight, so it waits for a click.
     const bool open = stretches.size() <= kOpenListRows;
-    out_ += std::string(open ? "<details open>" : "<details>") + "<summary>Failed cycles (" +
-            WithThousands(run.failures) + ")</summary>\n<table class=\"failed\">"
-            "<thead><tr><th>Cycle</th><th>Entered</th><th>Reason</th><th>Trace file</th></tr>"
-            "</thead><tbody>\n";
+    Put(open ? "<details open>" : "<details>", "<summary>Failed cycles (",
+        WithThousands(run.failures), ")</summary>\n<table class=\"failed\">"
+        "<thead><tr><th>Cycle</th><th>Entered</th><th>Reason</th><th>Trace file</th></tr>"
+        "</thead><tbody>\n");
     const size_t listed = std::min(stretches.size(), context_.failedCyclesListed);
     for (size_t i = 0; i < listed; ++i) {
       const FailureStretch& stretch = stretches[i];
@@ -445,7 +477,9 @@ class Page {
                                       : WithThousands(stretch.first.cycle) + "\u2013" +
                                             WithThousands(stretch.lastCycle) + " (" +
                                             WithThousands(stretch.count()) + ")");
-      Cell(FormatLocalTime(stretch.first.entered), "time");
+      out_ += "<td class=\"time\">";
+      AppendLocalTime(out_, stretch.first.entered);
+      out_ += "</td>";
       Cell(stretch.first.reason);
       Cell(stretch.first.traceFile, "path");
       out_ += "</tr>\n";

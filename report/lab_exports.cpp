@@ -8,9 +8,13 @@
 namespace vireo::report {
 namespace {
 
-std::string Xml(std::string_view text) {
-  // HTML escaping covers what XML needs in text and quoted attributes.
-  return HtmlEscaped(RepairUtf8(text));
+// HTML escaping covers what XML needs in text and quoted attributes.
+void AppendXml(std::string& out, std::string_view text) {
+  if (IsValidUtf8(text)) {
+    AppendHtmlEscaped(out, text);
+  } else {
+    AppendHtmlEscaped(out, RepairUtf8(text));
+  }
 }
 
 std::string Number(double value, const char* format) {
@@ -39,18 +43,32 @@ std::string JunitXml(const FleetSummary& fleet) {
     byMachine[run.machine].push_back(&run);
     failedRuns += run.Judged() == Severity::kFailed;
   }
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Vireo\" tests=\"" +
-                    std::to_string(fleet.runs.size()) + "\" failures=\"" +
-                    std::to_string(failedRuns) + "\">\n";
+  // Joined piece by piece, straight into the file: a string per piece
+  // would cost an allocation for each long name.
+  std::string out;
+  const auto put = [&out](std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out += piece;
+  };
+  put({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Vireo\" tests=\"",
+       std::to_string(fleet.runs.size()), "\" failures=\"", std::to_string(failedRuns), "\">\n"});
   for (const auto& [machine, runs] : byMachine) {
     int64_t failed = 0;
     for (const RunSummary* run : runs) failed += run->Judged() == Severity::kFailed;
-    out += "  <testsuite name=\"" + Xml(machine) + "\" tests=\"" + std::to_string(runs.size()) +
-           "\" failures=\"" + std::to_string(failed) + "\">\n";
+    out += "  <testsuite name=\"";
+    AppendXml(out, machine);
+    put({"\" tests=\"", std::to_string(runs.size()), "\" failures=\"", std::to_string(failed),
+         "\">\n"});
     for (const RunSummary* run : runs) {
       const double seconds = static_cast<double>(run->end - run->start);
-      out += "    <testcase classname=\"" + Xml(machine) + "\" name=\"" +
-             Xml(run->scenario + " " + run->file) + "\" time=\"" + Number(seconds, "%.0f") + "\"";
+      out += "    <testcase classname=\"";
+      AppendXml(out, machine);
+      out += "\" name=\"";
+      // Each part is valid UTF-8 or repaired on its own: a repair never
+      // spans the space between them.
+      AppendXml(out, run->scenario);
+      out += ' ';
+      AppendXml(out, run->file);
+      put({"\" time=\"", Number(seconds, "%.0f"), "\""});
       if (run->Judged() != Severity::kFailed) {
         out += "/>\n";
         continue;
@@ -60,9 +78,11 @@ std::string JunitXml(const FleetSummary& fleet) {
       for (const ReasonCount& reason : run->failuresByReason) {
         message += "; " + std::to_string(reason.count) + " x " + reason.reason;
       }
-      out += ">\n      <failure message=\"" + Xml(message) + "\" type=\"" +
-             Xml(run->endState.Alarming() ? EndName(run->endState.kind) : "failed cycles") +
-             "\"/>\n    </testcase>\n";
+      out += ">\n      <failure message=\"";
+      AppendXml(out, message);
+      out += "\" type=\"";
+      AppendXml(out, run->endState.Alarming() ? EndName(run->endState.kind) : "failed cycles");
+      out += "\"/>\n    </testcase>\n";
     }
     out += "  </testsuite>\n";
   }

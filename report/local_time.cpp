@@ -42,7 +42,7 @@ std::optional<int64_t> ParseLocalTime(std::string_view text) {
   return os::DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-std::string FormatLocalTime(int64_t seconds) {
+void AppendLocalTime(std::string& out, int64_t seconds) {
   int64_t days = seconds / 86400;
   int64_t rest = seconds % 86400;
   if (rest < 0) {
@@ -54,6 +54,12 @@ std::string FormatLocalTime(int64_t seconds) {
   std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02u:%02u:%02u",
                 static_cast<long long>(date.year), date.month, date.day, static_cast<unsigned>(rest / 3600),
                 static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
+  out += text;
+}
+
+std::string FormatLocalTime(int64_t seconds) {
+  std::string text;
+  AppendLocalTime(text, seconds);
   return text;
 }
 

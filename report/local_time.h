@@ -13,5 +13,7 @@ namespace vireo::report {
 // "2026-12-13T09:30:05" (a space for the 'T' is accepted).
 std::optional<int64_t> ParseLocalTime(std::string_view text);
 std::string FormatLocalTime(int64_t seconds);
+// The same, onto the end of `out`: a page of many cycles formats a time per row.
+void AppendLocalTime(std::string& out, int64_t seconds);
 
 }  // namespace vireo::report

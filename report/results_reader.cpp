@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -124,11 +125,12 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// Every first line is read as a header, and most are none: reading one
+// allocates nothing, and the names a note needs are gathered only for it.
 struct Header {
   std::array<size_t, kColumnCount> fieldOf;  // column -> field index
   size_t fieldCount = 0;
-  std::vector<std::string> missing;
-  std::vector<std::string> unknown;
+  bool complete = false;  // every required column is there
 };
 
 // Every first line of every file is looked up field by field, and most are
@@ -142,33 +144,58 @@ const std::unordered_map<std::string_view, size_t>& ColumnsByName() {
   return *byName;
 }
 
+std::string_view HeaderName(const std::vector<std::string>& fields, size_t i) {
+  std::string_view name = Trimmed(fields[i]);
+  if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // BOM
+  return name;
+}
+
+size_t ColumnNamed(std::string_view name) {
+  const auto column = ColumnsByName().find(name);
+  return column == ColumnsByName().end() ? kAbsent : column->second;
+}
+
 Header ReadHeader(const std::vector<std::string>& fields) {
   Header header;
   header.fieldOf.fill(kAbsent);
   header.fieldCount = fields.size();
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::string_view name = Trimmed(fields[i]);
-    if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // BOM
-    const auto column = ColumnsByName().find(name);
-    if (column != ColumnsByName().end()) {
-      if (header.fieldOf[column->second] == kAbsent) header.fieldOf[column->second] = i;
-    } else if (!name.empty()) {
-      header.unknown.push_back(RepairUtf8(name));
-    }
+    const size_t column = ColumnNamed(HeaderName(fields, i));
+    if (column != kAbsent && header.fieldOf[column] == kAbsent) header.fieldOf[column] = i;
   }
+  header.complete = true;
   for (size_t c = 0; c < kColumnCount; ++c) {
-    if (kColumns[c].required && header.fieldOf[c] == kAbsent) {
-      header.missing.emplace_back(kColumns[c].name);
-    }
+    if (kColumns[c].required && header.fieldOf[c] == kAbsent) header.complete = false;
   }
   return header;
 }
 
+std::vector<std::string_view> MissingColumns(const Header& header) {
+  std::vector<std::string_view> names;
+  for (size_t c = 0; c < kColumnCount; ++c) {
+    if (kColumns[c].required && header.fieldOf[c] == kAbsent) names.push_back(kColumns[c].name);
+  }
+  return names;
+}
+
+std::vector<std::string> UnknownColumns(const std::vector<std::string>& fields) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string_view name = HeaderName(fields, i);
+    if (!name.empty() && ColumnNamed(name) == kAbsent) names.push_back(RepairUtf8(name));
+  }
+  return names;
+}
+
 // A file of some other kind misses most columns: three names say enough.
-std::string Joined(const std::vector<std::string>& names) {
+template <typename Name>
+std::string Joined(const std::vector<Name>& names) {
   constexpr size_t kNamed = 3;
   std::string out;
-  for (size_t i = 0; i < names.size() && i < kNamed; ++i) out += (i ? ", " : "") + names[i];
+  for (size_t i = 0; i < names.size() && i < kNamed; ++i) {
+    if (i) out += ", ";
+    out += names[i];
+  }
   if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
   return out;
 }
@@ -353,7 +380,7 @@ std::string Describe(const InputProblem& problem) {
 bool HasResultsHeader(std::string_view head) {
   CsvScanner scanner(head);
   CsvRecord record;
-  return scanner.Next(record) && ReadHeader(record.fields).missing.empty();
+  return scanner.Next(record) && ReadHeader(record.fields).complete;
 }
 
 namespace {
@@ -373,18 +400,25 @@ class ResultsStreamer {
     // by a whole chunk before each read would clear a MiB for every short
     // read. The chunk starts small and grows while reads fill it, so that
     // a small file (most are a few KiB) costs no large clear.
-    std::vector<char> chunk(size_t{4} << 10);
+    // Left uncleared: only the bytes a read brings are ever looked at.
+    size_t chunkSize = size_t{4} << 10;
+    std::unique_ptr<char[]> chunk(new char[chunkSize]);
     std::string buffer;
     size_t line = 1;
     size_t total = 0;
     bool atEnd = false, cutShort = false;
     while (!done_) {
       if (!atEnd) {
-        const size_t want = std::min(chunk.size(), limits_.maxBytes - total);
-        const size_t got = want ? std::min(want, source(chunk.data(), want)) : 0;
-        buffer.append(chunk.data(), got);
+        const size_t want = std::min(chunkSize, limits_.maxBytes - total);
+        const size_t got = want ? std::min(want, source(chunk.get(), want)) : 0;
+        const std::string_view brought(chunk.get(), got);
+        buffer.append(brought);
+        const bool broughtLineEnd = brought.find('\n') != std::string_view::npos;
         total += got;
-        if (got == chunk.size() && chunk.size() < kChunk) chunk.resize(chunk.size() * 2);
+        if (got == chunkSize && chunkSize < kChunk) {
+          chunkSize *= 2;
+          chunk.reset(new char[chunkSize]);
+        }
         // A short read is not the end (a pipe, a share): only 0 is. What it
         // brought is read at once, so that a source of short reads never
         // piles the whole file up here.
@@ -396,7 +430,7 @@ class ResultsStreamer {
         // Only a line end can complete the row that waits; without one,
         // scanning it again would only cost time, unless it has grown too
         // long to wait for.
-        if (!atEnd && std::find(chunk.data(), chunk.data() + got, '\n') == chunk.data() + got &&
+        if (!atEnd && !broughtLineEnd &&
             buffer.size() <= limits_.maxRowBytes) {
           continue;
         }
@@ -444,14 +478,16 @@ class ResultsStreamer {
   void Take(const CsvRecord& record, bool last, bool cutShort) {
     if (!header_) {
       header_ = ReadHeader(record.fields);
-      if (!header_->missing.empty()) {
-        Note(0, "not a results file (no column " + Joined(header_->missing) + "), skipped");
+      if (!header_->complete) {
+        Note(0, "not a results file (no column " + Joined(MissingColumns(*header_)) +
+                    "), skipped");
         done_ = true;
         return;
       }
       file_.isResults = true;
-      if (!header_->unknown.empty()) {
-        Note(0, "unknown column " + Joined(header_->unknown) + " ignored");
+      const std::vector<std::string> unknown = UnknownColumns(record.fields);
+      if (!unknown.empty()) {
+        Note(0, "unknown column " + Joined(unknown) + " ignored");
       }
       if (cutShort) {
         Note(0, "larger than " + SizeText(limits_.maxBytes) + ", read the first " +

@@ -1,6 +1,7 @@
 #include "report/run_record.h"
 
 #include <charconv>
+#include <utility>
 
 #include "report/local_time.h"
 #include "report/text_escape.h"
@@ -37,6 +38,8 @@ std::string Unescaped(std::string_view value) {
       out += next;
     }
   }
+  // Most values are valid: kept, not copied.
+  if (IsValidUtf8(out)) return out;
   return RepairUtf8(out);
 }
 
@@ -88,33 +91,34 @@ ParsedRecord ParseRunRecord(std::string_view bytes) {
       return parsed;
     }
     const std::string_view key = line.substr(0, equals);
-    const std::string value = Unescaped(line.substr(equals + 1));
+    // Moved into its field: only the value's own line reads it.
+    std::string value = Unescaped(line.substr(equals + 1));
     const auto time = [&] { return ParseLocalTime(value); };
-    if (key == "machine") record.machine = value;
-    else if (key == "manufacturer") record.manufacturer = value;
-    else if (key == "model") record.model = value;
-    else if (key == "bios_vendor") record.biosVendor = value;
-    else if (key == "bios_version") record.biosVersion = value;
-    else if (key == "bios_date") record.biosDate = value;
-    else if (key == "windows_version") record.windowsVersion = value;
-    else if (key == "tool_version") record.toolVersion = value;
-    else if (key == "command_line") record.commandLine = value;
-    else if (key == "log") record.log = value;
+    if (key == "machine") record.machine = std::move(value);
+    else if (key == "manufacturer") record.manufacturer = std::move(value);
+    else if (key == "model") record.model = std::move(value);
+    else if (key == "bios_vendor") record.biosVendor = std::move(value);
+    else if (key == "bios_version") record.biosVersion = std::move(value);
+    else if (key == "bios_date") record.biosDate = std::move(value);
+    else if (key == "windows_version") record.windowsVersion = std::move(value);
+    else if (key == "tool_version") record.toolVersion = std::move(value);
+    else if (key == "command_line") record.commandLine = std::move(value);
+    else if (key == "log") record.log = std::move(value);
     else if (key == "scenarios") record.scenarios = CommaList(value);
     else if (key == "cycles_planned") record.cyclesPlanned = Integer(value);
     else if (key == "started") record.started = time();
     else if (key == "pid") record.pid = Integer(value);
-    else if (key == "scenario") record.scenario = value;
+    else if (key == "scenario") record.scenario = std::move(value);
     else if (key == "cycle") record.cycle = Integer(value);
-    else if (key == "phase") record.phase = value;
+    else if (key == "phase") record.phase = std::move(value);
     else if (key == "phase_since") record.phaseSince = time();
-    else if (key == "end") record.end = value;
-    else if (key == "end_detail") record.endDetail = value;
+    else if (key == "end") record.end = std::move(value);
+    else if (key == "end_detail") record.endDetail = std::move(value);
     else if (key == "end_cycle") record.endCycle = Integer(value);
-    else if (key == "end_scenario") record.endScenario = value;
-    else if (key == "end_phase") record.endPhase = value;
+    else if (key == "end_scenario") record.endScenario = std::move(value);
+    else if (key == "end_phase") record.endPhase = std::move(value);
     else if (key == "end_time") record.endTime = time();
-    else if (key == "bugcheck_parameters") record.bugcheckParameters = value;
+    else if (key == "bugcheck_parameters") record.bugcheckParameters = std::move(value);
     // Newer writers may add keys: they are not this reader's to judge.
   }
   parsed.record = std::move(record);
