@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ResultsFile streamed = vireo::report::StreamResults(
         "fuzz.csv",
         [&](char* into, size_t wanted) {
-          // Two plain mins: a list's min_element costs libFuzzer's compare
-          // hooks at every read, and most inputs read a few bytes at a time.
+          // Two plain mins and a memcpy: a list's min_element, and copy_n's
+          // own tests of the count, cost libFuzzer's compare hooks at every
+          // read, and most inputs read a few bytes at a time.
           const size_t n = std::min(std::min(wanted, step), bytes.size() - handed);
-          std::copy_n(bytes.data() + handed, n, into);
+          std::memcpy(into, bytes.data() + handed, n);
           handed += n;
           return n;
         },

@@ -63,18 +63,19 @@ void CsvScanner::ReadQuoted(std::string& field) {
 
 // A field ends at a comma, a line feed, or the carriage return before one.
 // Found with the library's searches rather than a loop over each byte: this
-// is the reader's innermost step.
+// is the reader's innermost step. Views are cut from bare pointers, as pos_
+// is never past the end: substr would test the bounds again at every field.
 void CsvScanner::ReadUnquoted(std::string& field) {
   if (lineFeed_ == std::string_view::npos || lineFeed_ < pos_) {
     lineFeed_ = std::min(text_.find('\n', pos_), text_.size());
   }
-  const std::string_view rest = text_.substr(pos_, lineFeed_ - pos_);
+  const std::string_view rest(text_.data() + pos_, lineFeed_ - pos_);
   size_t length = rest.find(',');
   if (length == std::string_view::npos) {
     length = rest.size();
     if (lineFeed_ < text_.size() && length > 0 && rest[length - 1] == '\r') --length;
   }
-  field.append(rest.substr(0, length));
+  field.append(rest.data(), length);
   pos_ += length;
 }
 
@@ -131,6 +132,7 @@ struct Header {
   std::array<size_t, kColumnCount> fieldOf;  // column -> field index
   size_t fieldCount = 0;
   bool complete = false;  // every required column is there
+  bool anyUnknown = false;
 };
 
 // Every first line of every file is looked up field by field, and most are
@@ -160,8 +162,13 @@ Header ReadHeader(const std::vector<std::string>& fields) {
   header.fieldOf.fill(kAbsent);
   header.fieldCount = fields.size();
   for (size_t i = 0; i < fields.size(); ++i) {
-    const size_t column = ColumnNamed(HeaderName(fields, i));
-    if (column != kAbsent && header.fieldOf[column] == kAbsent) header.fieldOf[column] = i;
+    const std::string_view name = HeaderName(fields, i);
+    const size_t column = ColumnNamed(name);
+    if (column == kAbsent) {
+      header.anyUnknown |= !name.empty();
+    } else if (header.fieldOf[column] == kAbsent) {
+      header.fieldOf[column] = i;
+    }
   }
   header.complete = true;
   for (size_t c = 0; c < kColumnCount; ++c) {
@@ -380,6 +387,7 @@ std::string Describe(const InputProblem& problem) {
 bool HasResultsHeader(std::string_view head) {
   CsvScanner scanner(head);
   CsvRecord record;
+  record.fields.reserve(kColumnCount);
   return scanner.Next(record) && ReadHeader(record.fields).complete;
 }
 
@@ -392,6 +400,9 @@ class ResultsStreamer {
   ResultsStreamer(std::string name, const ReadLimits& limits, const RowSink& sink)
       : limits_(limits), sink_(sink) {
     file_.name = std::move(name);
+    // A results row has this many fields: room for them once, not a
+    // doubling at every few.
+    record_.fields.reserve(kColumnCount);
   }
 
   ResultsFile Run(const ByteSource& source) {
@@ -399,11 +410,12 @@ class ResultsStreamer {
     // Read into a chunk of its own and append what came: growing the buffer
     // by a whole chunk before each read would clear a MiB for every short
     // read. The chunk starts small and grows while reads fill it, so that
-    // a small file (most are a few KiB) costs no large clear.
-    // Left uncleared: only the bytes a read brings are ever looked at.
+    // a small file (most are a few KiB) costs no large block; it is left
+    // uncleared, as only the bytes a read brings are looked at.
     size_t chunkSize = size_t{4} << 10;
     std::unique_ptr<char[]> chunk(new char[chunkSize]);
     std::string buffer;
+    buffer.reserve(chunkSize);  // a small file's rows, short reads or not
     size_t line = 1;
     size_t total = 0;
     bool atEnd = false, cutShort = false;
@@ -485,9 +497,8 @@ class ResultsStreamer {
         return;
       }
       file_.isResults = true;
-      const std::vector<std::string> unknown = UnknownColumns(record.fields);
-      if (!unknown.empty()) {
-        Note(0, "unknown column " + Joined(unknown) + " ignored");
+      if (header_->anyUnknown) {
+        Note(0, "unknown column " + Joined(UnknownColumns(record.fields)) + " ignored");
       }
       if (cutShort) {
         Note(0, "larger than " + SizeText(limits_.maxBytes) + ", read the first " +
