@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -422,26 +423,37 @@ class ResultsStreamer {
     while (!done_) {
       if (!atEnd) {
         const size_t want = std::min(chunkSize, limits_.maxBytes - total);
-        const size_t got = want ? std::min(want, source(chunk.get(), want)) : 0;
-        const std::string_view brought(chunk.get(), got);
-        buffer.append(brought);
-        const bool broughtLineEnd = brought.find('\n') != std::string_view::npos;
+        // A short read is not the end (a pipe, a share): only 0 is. Short
+        // reads gather in the chunk until one brings a line end, the only
+        // thing that can complete the row that waits, or the row grows too
+        // long to wait for; what came is then read at once, so that a
+        // source of short reads never piles the whole file up here.
+        size_t got = 0;
+        bool broughtLineEnd = false;
+        bool ended = want == 0;
+        while (got < want) {
+          const size_t n = std::min(want - got, source(chunk.get() + got, want - got));
+          if (n == 0) {
+            ended = true;
+            break;
+          }
+          broughtLineEnd = std::memchr(chunk.get() + got, '\n', n) != nullptr;
+          got += n;
+          if (broughtLineEnd || buffer.size() + got > limits_.maxRowBytes) break;
+        }
+        buffer.append(chunk.get(), got);
         total += got;
         if (got == chunkSize && chunkSize < kChunk) {
           chunkSize *= 2;
           chunk.reset(new char[chunkSize]);
         }
-        // A short read is not the end (a pipe, a share): only 0 is. What it
-        // brought is read at once, so that a source of short reads never
-        // piles the whole file up here.
-        if (got == 0 || total == limits_.maxBytes) {
+        if (ended || total == limits_.maxBytes) {
           atEnd = true;
           char probe;
           cutShort = total == limits_.maxBytes && source(&probe, 1) > 0;
         }
-        // Only a line end can complete the row that waits; without one,
-        // scanning it again would only cost time, unless it has grown too
-        // long to wait for.
+        // Without a line end, scanning the row that waits again would only
+        // cost time.
         if (!atEnd && !broughtLineEnd &&
             buffer.size() <= limits_.maxRowBytes) {
           continue;
