@@ -303,15 +303,24 @@ class Page {
     Text(run.machine);
     out_ += "</a></td>";
     Cell(run.endState.text, run.endState.Alarming() ? "end bad" : "end");
-    out_ += run.failures ? "<td class=\"bad\">" : "<td>";
     if (run.failures) {
-      Put("<b>", WithThousands(run.failures), "</b>");
-      for (const ReasonCount& reason : run.failuresByReason) {
-        Put("<br>", WithThousands(reason.count), " &times; ");
-        Text(reason.reason);
+      // The table sorts by data-key where a cell has one: the cell's text
+      // runs the total into the first reason's count ("11" and "11 x ...").
+      Put("<td class=\"bad\" data-key=\"", std::to_string(run.failures), "\"><b>",
+          WithThousands(run.failures), "</b>");
+      const bool oneReason = run.failuresByReason.size() == 1 &&
+                             run.failuresByReason[0].count == run.failures;
+      if (oneReason) {
+        out_ += " &times; ";  // "11 x not reached", not the same 11 twice
+        Text(run.failuresByReason[0].reason);
+      } else {
+        for (const ReasonCount& reason : run.failuresByReason) {
+          Put("<br>", WithThousands(reason.count), " &times; ");
+          Text(reason.reason);
+        }
       }
     } else {
-      out_ += "0";
+      out_ += "<td>0";
     }
     out_ += "</td>";
     const auto known = [](const std::string& text) {

@@ -214,6 +214,7 @@
   endFilter.addEventListener('change', applyFilter);
 
   function sortKey(td) {
+    if (td && td.hasAttribute('data-key')) return Number(td.getAttribute('data-key'));
     var text = td ? td.textContent.trim() : '';
     var number = Number(text.split(/[\s\/(]/)[0].replace(/,/g, ''));
     return text !== '' && !isNaN(number) ? number : text.toLowerCase();

@@ -125,6 +125,35 @@ TEST(HtmlReportTest, FailuresInARowAreOneRowAndLongListsStartClosed) {
   EXPECT_EQ(Count(list, "<tr>"), 1u + 30u) << "the heading and one row per stretch";
 }
 
+// The fleet's failures cell: one reason shares the total's line; several
+// are listed under it. The sort key is the total alone, as the cell's text
+// runs it into the first reason's count.
+TEST(HtmlReportTest, FailuresCellNamesReasonsAndSortsByTheTotal) {
+  const struct {
+    const char* description;
+    std::vector<const char*> reasons;  // one failed cycle each
+    const char* cell;
+  } kCases[] = {
+      {"one reason", {"not reached", "not reached"},
+       "<td class=\"bad\" data-key=\"2\"><b>2</b> &times; not reached</td>"},
+      {"two reasons", {"not reached", "device check failed"},
+       "<td class=\"bad\" data-key=\"2\"><b>2</b><br>1 &times; device check failed"
+       "<br>1 &times; not reached</td>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.description);
+    std::string rows;
+    for (size_t i = 0; i < c.reasons.size(); ++i) {
+      rows += testing::Row({{"cycle", std::to_string(i + 1)}, {"verdict", "fail"},
+                            {"reason", c.reasons[i]}});
+    }
+    FleetBuilder builder;
+    builder.Add(ParseResults("run.csv", testing::File(rows), false));
+    const std::string page = RenderReport(builder.Finish(), {}, PageAssets{}, {});
+    EXPECT_NE(page.find(c.cell), std::string::npos) << page.substr(page.find("class=\"bad\""), 200);
+  }
+}
+
 // The tally at the top: a count of none is grey, never an alarm colour.
 TEST(HtmlReportTest, TallyColoursOnlyCountsAboveNone) {
   FleetBuilder builder;
